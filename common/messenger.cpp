@@ -1,0 +1,41 @@
+#include "common/messenger.h"
+
+#include "common/branding.h"
+
+#include <cstdio>
+
+namespace {
+class StderrMessenger : public Messenger
+{
+public:
+    void showMessage(const QString& text, const QString&, MessageIcon) override
+    {
+        const QByteArray bytes = text.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    }
+    bool askYesNo(const QString& text, const QString& caption) override
+    {
+        showMessage(text, caption, MessageIcon::None);
+        return false;
+    }
+};
+
+Messenger* g_messenger = nullptr;
+} // namespace
+
+Messenger& messenger()
+{
+    static StderrMessenger fallback;
+    return g_messenger ? *g_messenger : fallback;
+}
+
+void SetMessenger(Messenger* m)
+{
+    g_messenger = m;
+}
+
+void ShowMessage(const QString& text)
+{
+    messenger().showMessage(text, ApplicationTitle(), MessageIcon::None);
+}

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Sets everything up, builds, and starts Pendrel: the window on a desktop, otherwise a preview of
+# the sample files on the command line.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec ./build/bin/pendrel "$@"
+fi
+echo "No display found. To open the window, run this command again on a Linux desktop."
+echo "Meanwhile, here is what Pendrel would do with its sample files:"
+exec ./build/bin/pendrel-cli --template '%No:00% %Title%' "${XDG_DATA_HOME:-$HOME/.local/share}/pendrel/Samples"
