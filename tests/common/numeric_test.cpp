@@ -45,8 +45,9 @@ template <typename Convert> void checkWhole(const std::vector<WholeCase>& cases,
         try {
             const qint64 got = convert(c.text);
             EXPECT_TRUE(c.value.has_value()) << "no error, got " << got;
-            if (c.value)
+            if (c.value) {
                 EXPECT_EQ(got, *c.value);
+            }
         } catch (const AppError& e) {
             EXPECT_FALSE(c.value.has_value()) << e.description().toStdString();
             EXPECT_EQ(e.description(), c.error);
