@@ -61,6 +61,13 @@ bool IsAccepted(const QString& folder)
     return attributes != kTrashAttributes && attributes != kTrashLinkAttributes;
 }
 
+// Services the event queue; true when the user has closed the window meanwhile, so the scan stops.
+bool ServiceAndQuit()
+{
+    ServiceEvents();
+    return QuitRequested();
+}
+
 QString WithSeparator(const QString& folder)
 {
     return folder.endsWith(kSep) ? folder : folder + kSep;
@@ -168,7 +175,8 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
     for (const QString& folder : start) {
         if (!IsFolderTrue(folder) || CodePoints(folder) >= kLengthLimit)
             continue;
-        ServiceEvents();
+        if (ServiceAndQuit())
+            return;
         bool accepted = false;
         trap.step(3, [&] { accepted = IsAccepted(folder); });
         if (!accepted)
@@ -180,7 +188,8 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
         for (const DirEntry& sub : std::as_const(listing.entries)) {
             if (sub.kind != DirEntry::Folder)
                 continue;
-            ServiceEvents();
+            if (ServiceAndQuit())
+                return;
             // Links are not descended: they form loops and reach /proc.
             if (sub.isLink || !sub.validName)
                 continue;
@@ -208,7 +217,8 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
     for (const QString& folder : std::as_const(found)) {
         if (!IsFolderTrue(folder))
             continue;
-        ServiceEvents();
+        if (ServiceAndQuit())
+            return;
         bool accepted = false;
         trap.step(7, [&] { accepted = IsAccepted(folder); });
         if (accepted)
@@ -236,6 +246,8 @@ void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList&
 {
     QStringList folders{folder + kSep};
     GetSubDirectories2016(folders, true);
+    if (QuitRequested())
+        return;
     for (QString each : std::as_const(folders)) {
         each.chop(1);
         for (const QString& name : GetFilesInFolder(each, pattern)) {

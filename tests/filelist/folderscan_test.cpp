@@ -208,6 +208,25 @@ TEST(FolderScan, ServicesEventsPerFolderExaminedSubfolderListedAndFolderAccepted
     EXPECT_EQ(services, 11);
 }
 
+TEST(FolderScan, ClosingTheWindowStopsTheScan)
+{
+    Scratch scratch;
+    for (const char* file : {"s.pdf", "A/a.pdf", "B/b.pdf"})
+        scratch.write(QString::fromUtf8(file));
+    for (int closeAt : {1, 3, 6}) {
+        int services = 0;
+        SetEventHook([&] {
+            if (++services == closeAt)
+                RequestQuit();
+        });
+        EXPECT_TRUE(Scan(scratch.path(), u"*.pdf"_s).isEmpty()) << closeAt;
+        EXPECT_EQ(services, closeAt);
+        SetEventHook({});
+        ResetQuitRequest();
+    }
+    EXPECT_EQ(Scan(scratch.path(), u"*.pdf"_s).size(), 3);
+}
+
 TEST(FolderScan, FoldersOfTwoHundredSixtyCodePointsAreListedButNotDescended)
 {
     Scratch scratch;
