@@ -44,7 +44,7 @@ QString LastName(const QString& path)
     return clean.mid(clean.lastIndexOf(u'/') + 1);
 }
 
-// The folder holds the top of a mounted volume: its parent lies on another device, or it is "/".
+// The folder is the top of a mounted volume: its parent lies on another device, or it is "/".
 bool IsVolumeTop(const QString& folder)
 {
     struct stat self, parent;
