@@ -340,8 +340,9 @@ TEST_F(ToolsTest, ExtractDocumentTextOutcomesAndWhatStaysInTheFolder)
             pointers.append(p);
         };
         EXPECT_EQ(ExtractDocumentText(paths.value(QString::fromLatin1(row.name)), run), row.outcome);
-        if (row.outcome == TextOutcome::TextReady)
+        if (row.outcome == TextOutcome::TextReady) {
             EXPECT_EQ(ContentName(ReadResultText(), 1, 16), u"INVOICE No- 4711"_s);
+        }
         EXPECT_EQ(pointers,
                   row.outcome == TextOutcome::CopyFailed ? QList<Pointer>{} : QList<Pointer>{Pointer::Busy});
         RemoveToolFiles(row.cleanup);
