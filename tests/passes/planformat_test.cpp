@@ -1,4 +1,5 @@
 #include "engine/planformat.h"
+#include "tests/passes/qstringprint.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "engine/pdftools.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
+#include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "common/errorreport.h"
 #include "engine/passes.h"
 #include "tests/passes/fakehost.h"
+#include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QFile>
