@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -242,7 +243,8 @@ void animate(ProgressBar& bar, qint64 counter, const QString& label, std::option
         cap = RoundHalfEven(100.0 - step);
     }
     const double x = double(waited) / 150.0 * step + current;
-    bar.setValue(int(RoundHalfEven(x < cap ? x : cap)));
+    // A small total puts the cap past the bar's end (90 + 100 / 1 - 10); the bar stops at 100.
+    bar.setValue(int(std::min(100.0, RoundHalfEven(x < cap ? x : cap))));
 }
 
 } // namespace

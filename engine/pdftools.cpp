@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -169,7 +171,6 @@ int RunCopyOnce(const QString& copy, int& exitCode)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    extern char** environ;
     const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
