@@ -1,5 +1,6 @@
 #include "common/branding.h"
 #include "common/folderlock.h"
+#include "common/runner.h"
 #include "engine/passes.h"
 #include "engine/pdftools.h"
 #include "tests/passes/fakehost.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,7 @@ const QString kUnreadable =
     u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
     u"not proper PDF text."_s;
 const QString kLocked = u"  - password protected or text is protected."_s;
+const QString kTimedOut = u"  - the text tool did not finish in time."_s;
 
 // What the tool runs leave in the temporary folder besides the lock: at most "result.txt".
 QStringList leftInTemp()
@@ -350,4 +353,33 @@ TEST(Preview, MissingToolStopsBeforeTheListIsTouched)
     EXPECT_TRUE(host.messages[0].contains(u"pdftotext"_s)) << host.messages[0].toStdString();
     EXPECT_EQ(host.rows.size(), 1);
     EXPECT_TRUE(host.logOnly(u"pointer"_s).isEmpty());
+}
+
+TEST(Preview, TextToolThatNeverFinishesIsListedAndThePassGoesOn)
+{
+    Scratch scratch;
+    // A text tool that answers the check but hangs on every document.
+    const QString fake =
+        scratch.write(u"fakebin/pdftotext"_s, "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    SetRunTimeLimit(300);
+    FakeHost host;
+    const QString a = MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s);
+    const QString b = MakeTextPdf(scratch, u"b.pdf"_s, u"B"_s);
+    host.files = {a, b};
+    host.choice = u"Content"_s;
+    host.position = u"1"_s;
+    host.length = u"4"_s;
+
+    const PreviewResult result = RunPreview(host);
+    qputenv("PATH", path);
+    SetRunTimeLimit(kDefaultRunTimeLimitMs);
+
+    EXPECT_EQ(result.filesWithoutRow, 2);
+    EXPECT_TRUE(host.rows.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + a + kTimedOut +
+                                         u"\n"_s + b + kTimedOut});
+    EXPECT_EQ(leftInTemp(), QStringList{});
 }
