@@ -1,6 +1,5 @@
 // pendrel-cli: the preview and rename passes without a window, for scripts and terminals.
 
-#include "cli/folderpdfs.h"
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/messenger.h"
@@ -10,6 +9,7 @@
 #include "engine/passhost.h"
 #include "engine/planformat.h"
 #include "filelist/filelist.h"
+#include "filelist/folderscan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -313,9 +313,13 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const QStrin
 {
     for (const QString& given : o.paths) {
         const QString path = absolutePath(given, cwd);
-        if (IsFolderTrue(path))
-            AddFolderPdfs(path, files);
-        else
+        if (IsFolderTrue(path)) {
+            QString folder = path;
+            while (folder.size() > 1 && folder.endsWith(kSep))
+                folder.chop(1);
+            // As "1. Add All File(s) In Folder" scans the folder the user picked.
+            AddFolderTreeFiles(folder, u"*.pdf"_s, files);
+        } else
             files.append(path);
     }
     if (o.content) {

@@ -8,14 +8,5 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec ./build/bin/pendrel "$@"
 fi
 echo "No display found. To open the window, run ./scripts/run.sh (or ./build/bin/pendrel) on a Linux desktop."
-samples=./build/bin/Samples
-if [ -d "$samples" ]; then
-    echo "Meanwhile, here is how Pendrel would rename its sample files (nothing is renamed):"
-    exec ./build/bin/pendrel-cli --template '%No:00% %Title%' "$samples"
-fi
-# No sample files built yet: a few freshly written PDFs stand in for them.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/pendrel-try-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-./build/bin/pendrel-bench-makepdfs "$scratch" 5
-echo "Meanwhile, here is how Pendrel would rename a few example PDFs (nothing is renamed):"
-./build/bin/pendrel-cli --template '%No:00% %Title%' "$scratch"
+echo "Meanwhile, here is how Pendrel would rename its sample files (nothing is renamed):"
+exec ./build/bin/pendrel-cli --template '%No:00% %Title%' ./build/bin/Samples
