@@ -56,7 +56,7 @@ int main(int argc, char** argv)
                       "        if os.path.isfile(src) and not os.path.isfile(dst):\n"
                       "            os.rename(src, dst)\n");
 
-    const QByteArray cli = QFile::encodeName(QCoreApplication::applicationDirPath() + u"/pendrel-cli"_s);
+    const QByteArray cli = QByteArray(PENDREL_CLI_PATH);
     const auto ours = [&](const QString& plan) {
         int status = 0;
         const double ms =

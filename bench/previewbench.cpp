@@ -74,7 +74,7 @@ int main(int argc, char** argv)
                         "  while IFS= read -r line; do :; done < \"$T/result.txt\"\n"
                         "done < \"$1\"\n");
 
-    const QByteArray cli = QFile::encodeName(QCoreApplication::applicationDirPath() + u"/pendrel-cli"_s);
+    const QByteArray cli = QByteArray(PENDREL_CLI_PATH);
     const QList<QByteArray> ours = {cli, "--template", "%Title%", QFile::encodeName(docs)};
     const QByteArray pdfinfo = QFile::encodeName(QStandardPaths::findExecutable(u"pdfinfo"_s));
     const QByteArray result = QFile::encodeName(other + u"/result.txt"_s);
