@@ -255,8 +255,9 @@ TEST_P(PreviewCutErrors, AreReportedForEachFileWhichThenGetsNoRow)
     ASSERT_EQ(host.messages.size(), 2);
     for (const QString& m : host.messages) {
         EXPECT_TRUE(m.endsWith(kPreviewTrap)) << m.toStdString();
-        if (!c.description.isEmpty())
+        if (!c.description.isEmpty()) {
             EXPECT_EQ(m, c.description + kPreviewTrap);
+        }
     }
     EXPECT_EQ(leftInTemp(), QStringList{});
 }
