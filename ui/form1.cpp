@@ -128,6 +128,8 @@ void Form1::buildControls()
         member->setFont(buttonFont);
         member->setAutoDefault(false);
         member->setMouseTracking(true);
+        // A movement over a button is the button's alone; passing it on would undo the hand.
+        member->setAttribute(Qt::WA_NoMousePropagation);
     };
     button(PushButton8, "PushButton8", u"Help"_s, this);
     Place(PushButton8, 120, 120, 7800, 405);
@@ -425,7 +427,7 @@ void Form1::applyPointer()
     setCursor(shown);
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!busy && qobject_cast<QLineEdit*>(w))
-            w->unsetCursor();
+            w->setCursor(Qt::IBeamCursor);
         else if (!busy && m_rowDragPointer && w == ListView1->viewport())
             w->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
         else
