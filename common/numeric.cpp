@@ -9,9 +9,10 @@
 namespace {
 const QRegularExpression& numberPattern()
 {
-    // Blanks are spaces and tabs, as the classic conversion functions take them.
+    // Blanks are spaces and tabs, as the classic conversion functions take them. \z, not $: a
+    // dollar sign would also accept a final line feed.
     static const QRegularExpression re(
-        QStringLiteral(R"(^[ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?[ \t]*$)"));
+        QStringLiteral(R"(\A[ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?[ \t]*\z)"));
     return re;
 }
 

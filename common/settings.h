@@ -10,11 +10,14 @@ class SettingsStore
 public:
     virtual ~SettingsStore() = default;
     virtual QString get(const QString& key, const QString& defaultValue) const = 0;
-    // Writes at once; a failed write is reported and answered false, never fatal.
+    // Writes at once; a failed write is reported and answered false, never fatal. The value then
+    // still reads back for the rest of the run, so the program goes on with the user's choice.
     virtual bool save(const QString& key, const QString& value) = 0;
 };
 
-// The INI file $XDG_CONFIG_HOME/Marrowick.ini, group [Pendrel].
+// The INI file $XDG_CONFIG_HOME/Marrowick.ini, group [Pendrel]. Nothing else touches QSettings.
+// A template box writes on every keystroke, so a store that cannot be written says so once, and
+// again only after a write has worked in between.
 class IniSettingsStore : public SettingsStore
 {
 public:
@@ -26,6 +29,8 @@ public:
 
 private:
     QString m_filePath;
+    QHash<QString, QString> m_unsaved;
+    bool m_failureShown = false;
 };
 
 class MemorySettingsStore : public SettingsStore
@@ -40,4 +45,5 @@ public:
 private:
     QHash<QString, QString> m_values;
     bool m_failWrites = false;
+    bool m_failureShown = false;
 };

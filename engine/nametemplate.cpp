@@ -1,1 +1,97 @@
 #include "engine/nametemplate.h"
+
+#include "common/filehelpers.h"
+#include "common/platform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Drops the last n code points; false when the text has fewer.
+bool chopCodePoints(QString& text, int n)
+{
+    qsizetype end = text.size();
+    for (int k = 0; k < n; ++k) {
+        if (end == 0)
+            return false;
+        --end;
+        if (end > 0 && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate())
+            --end;
+    }
+    text.truncate(end);
+    return true;
+}
+
+} // namespace
+
+PathParts PathFields(const QString& entry)
+{
+    PathParts parts;
+    parts.filefullname = entry;
+    parts.folderPath = FolderOfPath(entry);
+    const QStringList pieces = entry.split(kSep);
+    if (pieces.size() >= 2)
+        parts.foldername = pieces.at(pieces.size() - 2);
+    QString name = pieces.last();
+    if (chopCodePoints(name, 4))
+        parts.filename = name;
+    else
+        parts.filenameError = u"Invalid procedure call or argument"_s;
+    return parts;
+}
+
+QString ExpandTemplate(const QString& nameTemplate, const NameFields& fields)
+{
+    const PathParts& p = fields.path;
+    const DocumentInfo& d = fields.info;
+    const std::pair<QString, const QString*> steps[] = {
+        {u"%Filename%"_s, &p.filename},
+        {u"%Filesize%"_s, &d.fileSize},
+        {u"%Filefullname%"_s, &p.filefullname},
+        {u"%Foldername%"_s, &p.foldername},
+        {u"%Title%"_s, &d.title},
+        {u"%Author%"_s, &d.author},
+        {u"%Subject%"_s, &d.subject},
+        {u"%Keywords%"_s, &d.keywords},
+        {u"%Creator%"_s, &d.creator},
+        {u"%Producer%"_s, &d.producer},
+        {u"%Date%"_s, &d.date},
+        {u"%Time%"_s, &d.time},
+    };
+    QString name = nameTemplate;
+    for (const auto& [placeholder, value] : steps)
+        name.replace(placeholder, *value, Qt::CaseSensitive);
+    for (qint16 k = 1; k <= 50; ++k)
+        name.replace(u"%No:"_s + RepeatZeros(k) + u'%', u"%1"_s.arg(fields.number, k, 10, QChar(u'0')),
+                     Qt::CaseSensitive);
+    return CleanName(name);
+}
+
+QString CleanName(const QString& text)
+{
+    static const std::pair<QChar, QString> table[] = {
+        {u'/', u"_"_s},     {u'\\', u"_"_s},    {u'*', u"_"_s},     {u':', u"-"_s},
+        {u'?', u"_"_s},     {u'<', u"_"_s},     {u'>', u"_"_s},     {u'|', u"_"_s},
+        {u'\t', QString()}, {u'\r', QString()}, {u'\n', QString()},
+    };
+    QString name = text;
+    for (const auto& [from, to] : table)
+        name.replace(from, to);
+    // A leading dot would hide the renamed file, and the existence tests would then miss it.
+    if (name.startsWith(u'.'))
+        name[0] = u'_';
+    return name;
+}
+
+QString TargetPath(const QString& folderPath, const QString& baseName)
+{
+    return folderPath + (baseName.isEmpty() ? u"No_Name"_s : baseName) + u".pdf"_s;
+}
+
+QString RepeatZeros(qint16 n)
+{
+    QString zeros;
+    for (int i = 1; i <= n; ++i)
+        zeros += u'0';
+    return zeros;
+}

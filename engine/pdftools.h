@@ -4,8 +4,10 @@
 #include "engine/documentinfo.h"
 #include "engine/passhost.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // How a pass lets a tool run: the bar to animate while it waits, the number of files of the
 // job, and where the hourglass goes.
@@ -34,6 +36,17 @@ struct ToolCheck
     QString message;
 };
 ToolCheck CheckTool(Tool tool);
+
+// The resource the processor width selects: 101/102 for the text tool, 103/104 for the
+// information tool (the second of each pair on a 64-bit system).
+int ToolResourceId(Tool tool);
+// Makes sure the temporary folder holds the tool as "pdfinfo.exe" or "pdftotext.exe"; an
+// existing copy is left alone.
+void EnsureTool(Tool tool);
+// The one line of "tarnix.bat", every path quoted for the shell.
+QString ToolCommand(Tool tool, const QString& tempFolder, const QString& pdfPath);
+// A date and time as the information tool prints it, recognised only when it is a real one.
+std::optional<QDateTime> ParseToolDate(const QString& text);
 
 // Parses the information tool's text; fields that no line sets keep the values of start.
 DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& start = {});

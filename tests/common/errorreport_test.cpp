@@ -3,12 +3,65 @@
 
 #include <gtest/gtest.h>
 
-TEST(ErrorReport, StandardTextHasPlaceLineAndSupportAddress)
+using namespace Qt::StringLiterals;
+
+TEST(ErrorReport, ExactTextOfEachStyle)
 {
-    EXPECT_EQ(ErrorReportText(QStringLiteral("Overflow"),
-                              QStringLiteral("Pendrel2021/08/31.Form1.PushButton1_Click"), 7),
-              QStringLiteral("Overflow\nin Pendrel2021/08/31.Form1.PushButton1_Click at line 7\n\n"
-                             "Please email screenshot of this message to support@pendrel.org"));
+    const QString support = u"Please email screenshot of this message to support@pendrel.org"_s;
+    const struct
+    {
+        QString description;
+        QString name;
+        int line;
+        ReportStyle style;
+        QString file1;
+        QString file2;
+        QString text;
+    } cases[] = {
+        {u"Overflow"_s,
+         u"Pendrel2021/08/31.Form1.PushButton1_Click"_s,
+         7,
+         ReportStyle::Standard,
+         {},
+         {},
+         u"Overflow\nin Pendrel2021/08/31.Form1.PushButton1_Click at line 7\n\n"_s + support},
+        {u"File not found"_s,
+         u"Pendrel2021/08/31.Main.ReadFileToStringFSO"_s,
+         0,
+         ReportStyle::Standard,
+         {},
+         {},
+         u"File not found\nin Pendrel2021/08/31.Main.ReadFileToStringFSO at line 0\n\n"_s + support},
+        {QString(),
+         u"Pendrel2021/08/31.Form1.Form_Load"_s,
+         12,
+         ReportStyle::Standard,
+         {},
+         {},
+         u"\nin Pendrel2021/08/31.Form1.Form_Load at line 12\n\n"_s + support},
+        {u"Path not found"_s,
+         u"Pendrel2021/08/31.Form1.PushButton7_Click"_s,
+         3,
+         ReportStyle::NoSupportLine,
+         {},
+         {},
+         u"Path not found\nin Pendrel2021/08/31.Form1.PushButton7_Click at line 3"_s},
+        {u"Permission denied"_s, u"Pendrel2021/08/31.Form1.PushButton5_Click"_s, 9, ReportStyle::WithFiles,
+         u"/D/a.pdf"_s, u"/D/b.pdf"_s,
+         u"Permission denied\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 9\n\n"_s + support +
+             u"\nfile1: /D/a.pdf\nfile2: /D/b.pdf"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(ErrorReportText(c.description, c.name, c.line, c.style, c.file1, c.file2), c.text);
+        RecordingMessenger rec;
+        ReportError(c.description, c.name, c.line, c.style, c.file1, c.file2);
+        ASSERT_EQ(rec.messages.size(), 1);
+        EXPECT_EQ(rec.messages[0].text, c.text);
+        EXPECT_EQ(rec.messages[0].caption, u"Application Error"_s);
+        EXPECT_EQ(rec.messages[0].icon, MessageIcon::Warning);
+        EXPECT_FALSE(rec.messages[0].question);
+    }
 }
 
 TEST(ErrorReport, TrapReportsAndCarriesOn)

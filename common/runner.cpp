@@ -1,0 +1,317 @@
+#include "common/runner.h"
+
+#include "common/events.h"
+#include "common/numeric.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The process group's members that are still alive (zombies write nothing). Linux only; other
+// systems trust the signal.
+bool groupHasLiveMembers(pid_t group)
+{
+#ifdef Q_OS_LINUX
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid pgrp ...; comm may hold anything, so parse after the last ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toInt() == group && fields.at(0) != "Z" && fields.at(0) != "X")
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(group);
+    return false;
+#endif
+}
+
+class ShellChild final : public ChildProcess
+{
+public:
+    explicit ShellChild(pid_t pid) : m_pid(pid)
+    {
+#ifdef SYS_pidfd_open
+        m_pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+    }
+
+    ~ShellChild() override
+    {
+        if (!m_ended)
+            killAll();
+        closePidfd();
+    }
+
+    bool waitFor(int ms) override
+    {
+        if (m_ended || reap(WNOHANG))
+            return true;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return reap(WNOHANG);
+            if (m_pidfd >= 0) {
+                pollfd p{m_pidfd, POLLIN, 0};
+                const int r = ::poll(&p, 1, int(left));
+                if (r > 0)
+                    return reap(0);
+                if (r < 0 && errno != EINTR)
+                    closePidfd();
+            } else {
+                // Without process descriptors, look often enough that a fast tool costs little.
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 1)));
+                if (reap(WNOHANG))
+                    return true;
+            }
+        }
+    }
+
+    int exitCode() const override
+    {
+        if (WIFEXITED(m_status))
+            return WEXITSTATUS(m_status);
+        if (WIFSIGNALED(m_status))
+            return 128 + WTERMSIG(m_status);
+        return 0;
+    }
+
+    void killAll() override
+    {
+        // The shell leads its own group; as long as it is not reaped its id cannot be reused, so
+        // the group is killed and watched before the shell is reaped.
+        ::kill(-m_pid, SIGKILL);
+        for (int i = 0; i < 400 && groupHasLiveMembers(m_pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!m_ended)
+            reap(0);
+    }
+
+private:
+    bool reap(int flags)
+    {
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(m_pid, &status, flags);
+        } while (r < 0 && errno == EINTR);
+        if (r == m_pid)
+            m_status = status;
+        else if (!(r < 0 && errno == ECHILD))
+            return false;
+        // ECHILD: someone else reaped it; the exit code stays 0, as for a process that cannot
+        // be queried.
+        m_ended = true;
+        closePidfd();
+        return true;
+    }
+
+    void closePidfd()
+    {
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+        m_pidfd = -1;
+    }
+
+    pid_t m_pid;
+    int m_pidfd = -1;
+    bool m_ended = false;
+    int m_status = 0;
+};
+
+class Shell final : public ProcessStarter
+{
+public:
+    std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) override
+    {
+        Q_UNUSED(windowStyle); // a command-line tool has no window
+        const QByteArray script = QFile::encodeName(command);
+        struct stat st
+        {
+        };
+        // A script that is not there cannot be started, as a missing program cannot.
+        if (command.isEmpty() || ::stat(script.constData(), &st) != 0) {
+            error = command.isEmpty() ? ENOENT : errno;
+            return nullptr;
+        }
+
+        std::vector<std::string> env;
+        for (char** e = environ; e && *e; ++e) {
+            if (std::strncmp(*e, "LC_ALL=", 7) != 0)
+                env.emplace_back(*e);
+        }
+        env.emplace_back("LC_ALL=C.UTF-8");
+        std::vector<char*> envp;
+        for (std::string& s : env)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        char sh[] = "/bin/sh";
+        std::string scriptArg = script.toStdString();
+        char* argv[] = {sh, scriptArg.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        // Its own process group, so that a time-out can end the tool the shell started too.
+        posix_spawnattr_setpgroup(&attr, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attr, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD})
+            sigaddset(&defaults, sig);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr,
+                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+        pid_t pid = 0;
+        const int rc = ::posix_spawn(&pid, sh, &actions, &attr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        if (rc != 0) {
+            error = rc;
+            return nullptr;
+        }
+        return std::make_unique<ShellChild>(pid);
+    }
+};
+
+ProcessStarter* g_starter = nullptr;
+int g_timeLimitMs = kDefaultRunTimeLimitMs;
+
+ProcessStarter& starter()
+{
+    return g_starter ? *g_starter : ShellStarter();
+}
+
+void animate(ProgressBar& bar, qint64 counter, const QString& label, std::optional<qint32> currentValue,
+             std::optional<qint32> total)
+{
+    const qint64 waited = counter - 50;
+    bar.setText(label + (label.isEmpty() ? QString() : u", "_s) + u"Please wait.. "_s +
+                QString::number(waited));
+    if (!currentValue || waited % 150 != 0)
+        return;
+    const double current = *currentValue;
+    double step;
+    double cap;
+    // A total of 0 or less would divide by zero; the bar then creeps as if none were given.
+    if (total && *total > 0) {
+        step = RoundHalfEven(100.0 / *total / 10.0);
+        cap = RoundHalfEven(current + 100.0 / *total - step);
+    } else {
+        step = RoundHalfEven((100.0 - current) / 10.0);
+        cap = RoundHalfEven(100.0 - step);
+    }
+    const double x = double(waited) / 150.0 * step + current;
+    // A small total puts the cap past the bar's end (90 + 100 / 1 - 10); the bar stops at 100.
+    bar.setValue(int(std::min(100.0, RoundHalfEven(x < cap ? x : cap))));
+}
+
+} // namespace
+
+int SettleWindowStyle(int style)
+{
+    return style < 0 || style > 6 ? kDefaultWindowStyle : style;
+}
+
+ProcessStarter& ShellStarter()
+{
+    static Shell shell;
+    return shell;
+}
+
+void SetProcessStarter(ProcessStarter* s)
+{
+    g_starter = s;
+}
+
+void SetRunTimeLimit(int ms)
+{
+    g_timeLimitMs = ms;
+}
+
+int RunTimeLimit()
+{
+    return g_timeLimitMs;
+}
+
+qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, ProgressBar* bar,
+                  const QString& label, std::optional<qint32> currentValue, std::optional<qint32> total,
+                  RunEnd* end)
+{
+    const int style = SettleWindowStyle(windowStyle.value_or(kDefaultWindowStyle));
+    int error = 0;
+    std::unique_ptr<ChildProcess> child = starter().start(command, style, error);
+    if (!child) {
+        if (end)
+            *end = RunEnd::StartFailed;
+        return qint32(error + kStartErrorBase);
+    }
+
+    RunEnd how = RunEnd::Exited;
+    qint64 counter = 0;
+    qint64 waitedMs = 0;
+    while (!child->waitFor(kTickMs)) {
+        waitedMs += kTickMs;
+        ServiceEvents();
+        if (QuitRequested()) {
+            child->killAll();
+            how = RunEnd::QuitRequested;
+            break;
+        }
+        if (waitedMs >= g_timeLimitMs) {
+            child->killAll();
+            how = RunEnd::TimedOut;
+            break;
+        }
+        if (bar && ++counter >= 50) {
+            animate(*bar, counter, label, currentValue, total);
+            ServiceEvents();
+        }
+    }
+    if (bar)
+        bar->setText(label.isEmpty() ? kProgressRestText : label);
+    if (end)
+        *end = how;
+    return child->exitCode();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/progress.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+// Added to the start error's number when a command cannot be started.
+inline constexpr qint32 kStartErrorBase = -2147221504;
+inline constexpr int kTickMs = 100;
+inline constexpr int kDefaultWindowStyle = 6;
+inline constexpr int kDefaultRunTimeLimitMs = 3 * 60 * 1000;
+
+// Window styles 0 to 6 pass as they come; anything else becomes 6.
+int SettleWindowStyle(int style);
+
+// A started command.
+class ChildProcess
+{
+public:
+    virtual ~ChildProcess() = default;
+    // Waits until the process ends or ms pass; true once it has ended.
+    virtual bool waitFor(int ms) = 0;
+    // The exit code once ended; 128 + N for a process ended by signal N.
+    virtual int exitCode() const = 0;
+    // Ends the process and everything it started, and returns once none of them can still
+    // write a file.
+    virtual void killAll() = 0;
+};
+
+class ProcessStarter
+{
+public:
+    virtual ~ProcessStarter() = default;
+    // Starts the command, or returns null with the start error's errno in error.
+    virtual std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) = 0;
+};
+
+// Runs "/bin/sh command" (the command being a script's path) in a process group of its own, with
+// LC_ALL=C.UTF-8 and standard input, output and error on the null device.
+ProcessStarter& ShellStarter();
+
+// Tests replace the starter to drive the wait tick by tick; null restores the shell.
+void SetProcessStarter(ProcessStarter* starter);
+// A command still running after this is ended with everything it started.
+void SetRunTimeLimit(int ms);
+int RunTimeLimit();
+
+enum class RunEnd
+{
+    Exited,
+    StartFailed,
+    TimedOut,
+    QuitRequested, // the user closed the window meanwhile
+};
+
+// Starts the command and waits for it, servicing the event queue every tick and animating the
+// bar while it waits. Returns the exit code, or errno + kStartErrorBase when the command cannot
+// be started. The wait ends as soon as the process does; a command that outlives the time limit,
+// or a quit request, ends it together with everything it started.
+qint32 RunAndWait(const QString& command, std::optional<int> windowStyle = std::nullopt,
+                  ProgressBar* bar = nullptr, const QString& label = {},
+                  std::optional<qint32> currentValue = std::nullopt,
+                  std::optional<qint32> total = std::nullopt, RunEnd* end = nullptr);

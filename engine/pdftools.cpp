@@ -1,0 +1,430 @@
+#include "engine/pdftools.h"
+
+#include "common/errorreport.h"
+#include "common/filehelpers.h"
+#include "common/platform.h"
+#include "common/runner.h"
+#include "engine/contentname.h"
+#include "probes/addresswidth.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTime>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBatchName = u"tarnix.bat"_s;
+const QString kResultText = u"result.txt"_s;
+const QString kResultPdf = u"result.pdf"_s;
+
+QString In(const QString& folder, const QString& name)
+{
+    return folder + kSep + name;
+}
+
+QString ToolCopyName(Tool tool)
+{
+    return tool == Tool::Info ? u"pdfinfo.exe"_s : u"pdftotext.exe"_s;
+}
+
+QString ToolProgramName(Tool tool)
+{
+    return tool == Tool::Info ? u"pdfinfo"_s : u"pdftotext"_s;
+}
+
+// Owned by this user, a real folder (not a link), and writable by nobody else.
+bool IsPrivateFolder(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    struct stat st
+    {
+    };
+    const QByteArray native = QFile::encodeName(path);
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString WithoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && path.endsWith(kSep))
+        path.chop(1);
+    return path;
+}
+
+QString MadePrivateFolder(const QString& path)
+{
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return IsPrivateFolder(path) ? path : QString();
+}
+
+QString& FreshFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the tool's bytes come from: next to the program first, then on PATH. Read once and kept,
+// as a resource would be, until the file on disk changes.
+QString FindTool(Tool tool)
+{
+    const QString name = ToolProgramName(tool);
+    if (QCoreApplication::instance()) {
+        const QString beside = In(QCoreApplication::applicationDirPath(), name);
+        if (::access(QFile::encodeName(beside).constData(), X_OK) == 0 && IsExistingFile(beside))
+            return beside;
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+struct CachedTool
+{
+    QString path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    qint64 mtimeNs = 0;
+    QByteArray bytes;
+};
+
+QByteArray ToolBytes(Tool tool)
+{
+    static CachedTool cache[2];
+    CachedTool& c = cache[tool == Tool::Info ? 0 : 1];
+    const QString path = FindTool(tool);
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        throw AppError(u"The program \"%1\" was not found. Please install the package poppler-utils."_s.arg(
+            ToolProgramName(tool)));
+    const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (c.path == path && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+        c.mtimeNs == mtimeNs)
+        return c.bytes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(u"Permission denied"_s);
+    c = {path, st.st_dev, st.st_ino, st.st_size, mtimeNs, file.readAll()};
+    return c.bytes;
+}
+
+// Single quotes make the shell take a path literally; a quote inside becomes '\''. A path that
+// begins with "-" would read as an option.
+QString ShellQuoted(const QString& path)
+{
+    QString p = path.startsWith(u'-') ? u"./"_s + path : path;
+    return u"'"_s + p.replace(u"'"_s, u"'\\''"_s) + u"'"_s;
+}
+
+QString TrimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or never started).
+RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run)
+{
+    const QString batch = In(temp, kBatchName);
+    WriteTextFile(command, batch);
+    RunEnd end = RunEnd::Exited;
+    if (ListingFindsFile(batch)) {
+        if (run.bar)
+            RunAndWait(batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end);
+        else
+            RunAndWait(batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end);
+        DeleteFile(batch);
+    }
+    return end;
+}
+
+// Starts the copy in T directly, as the batch file would, and tells why it cannot run.
+int RunCopyOnce(const QString& copy, int& exitCode)
+{
+    const QByteArray path = QFile::encodeName(copy);
+    char version[] = "-v";
+    char* argv[] = {const_cast<char*>(path.constData()), version, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return rc;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return 0;
+}
+
+} // namespace
+
+QString TempFolderPath()
+{
+    const QString temp = WithoutTrailingSeparators(qEnvironmentVariable("TEMP"));
+    if (!temp.isEmpty() && IsPrivateFolder(temp))
+        return temp;
+    const QString runtime = WithoutTrailingSeparators(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString own = MadePrivateFolder(In(runtime, u"pendrel"_s));
+        if (!own.isEmpty())
+            return own;
+    }
+    const QString system = WithoutTrailingSeparators(QDir::tempPath());
+    const QString named = MadePrivateFolder(In(system, u"pendrel-"_s + QString::number(::geteuid())));
+    if (!named.isEmpty())
+        return named;
+    // The name is taken by someone else: a fresh folder, kept for the rest of the run.
+    QString& fresh = FreshFolder();
+    if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
+        QByteArray pattern = QFile::encodeName(In(system, u"pendrel-XXXXXX"_s));
+        fresh = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+        if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
+            fresh.clear();
+            throw AppError(
+                u"No private temporary folder can be had. Please set TEMP to a folder of your own."_s);
+        }
+    }
+    return fresh;
+}
+
+int ToolResourceId(Tool tool)
+{
+    const bool wide = GetAddressWidth() == u"64";
+    if (tool == Tool::Text)
+        return wide ? 102 : 101;
+    return wide ? 104 : 103;
+}
+
+void EnsureTool(Tool tool)
+{
+    ToolResourceId(tool); // one build serves both widths, but the question is asked as designed
+    const QByteArray bytes = ToolBytes(tool);
+    const QString copy = In(TempFolderPath(), ToolCopyName(tool));
+    WriteBytesIfAbsent(bytes, copy);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+ToolCheck CheckTool(Tool tool)
+{
+    const QString program = ToolProgramName(tool);
+    if (FindTool(tool).isEmpty())
+        return {false, u"The program \"%1\" was not found next to %2 or on PATH. Please install the package "
+                       "poppler-utils."_s.arg(program, QCoreApplication::applicationName())};
+    QString temp;
+    try {
+        temp = TempFolderPath();
+        // A copy left by an earlier run may be damaged; the check starts from a fresh one.
+        DeleteFile(In(temp, ToolCopyName(tool)));
+        EnsureTool(tool);
+    } catch (const AppError& e) {
+        return {false, e.description()};
+    }
+    const QString copy = In(temp, ToolCopyName(tool));
+    int exitCode = 0;
+    const int error = RunCopyOnce(copy, exitCode);
+    DeleteFile(copy);
+    if (error == EACCES || error == EPERM)
+        return {false,
+                u"Programs cannot run in the temporary folder \"%1\" (its file system may be mounted "
+                "noexec). Please set TEMP to a folder of your own, writable only by you, where programs "
+                "may run, for example:\nmkdir -m 700 ~/.pendrel-temp && TEMP=~/.pendrel-temp pendrel"_s.arg(
+                    temp)};
+    if (error != 0 || exitCode != 0)
+        return {
+            false,
+            u"The program \"%1\" (%2) could not be run. Please reinstall the package poppler-utils."_s.arg(
+                program, FindTool(tool))};
+    return {true, {}};
+}
+
+QString ToolCommand(Tool tool, const QString& temp, const QString& pdfPath)
+{
+    if (tool == Tool::Info)
+        return ShellQuoted(In(temp, ToolCopyName(tool))) + u" -isodates "_s + ShellQuoted(pdfPath) +
+               u" > "_s + ShellQuoted(In(temp, kResultText));
+    return ShellQuoted(In(temp, ToolCopyName(tool))) + u" "_s + ShellQuoted(In(temp, kResultPdf));
+}
+
+std::optional<QDateTime> ParseToolDate(const QString& text)
+{
+    // The form -isodates prints: the PDF's own date and time, the zone ignored.
+    static const QRegularExpression iso(
+        u"^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|[+-]\\d{2}(:?\\d{2})?)?$"_s);
+    // The C locale's "%c", optionally followed by a zone word or offset.
+    static const QRegularExpression c(
+        u"^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|"
+        "Nov|Dec) ([ \\d]\\d) (\\d{2}):(\\d{2}):(\\d{2}) (\\d{4})"
+        "( [A-Za-z]{1,6}| [+-]\\d{2,4})?$"_s);
+    QDate date;
+    QTime time;
+    if (const auto m = iso.match(text); m.hasMatch()) {
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    } else if (const auto m = c.match(text); m.hasMatch()) {
+        static const QStringList months = {u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
+                                           u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
+        date = QDate(m.captured(7).toInt(), int(months.indexOf(m.captured(2))) + 1,
+                     m.captured(3).trimmed().toInt());
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    }
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& start)
+{
+    DocumentInfo info = start;
+    const struct
+    {
+        QString label;
+        QString DocumentInfo::*field;
+    } labels[] = {
+        {u"Title:"_s, &DocumentInfo::title},
+        {u"Subject:"_s, &DocumentInfo::subject},
+        {u"Keywords:"_s, &DocumentInfo::keywords},
+        {u"Author:"_s, &DocumentInfo::author},
+        {u"Creator:"_s, &DocumentInfo::creator},
+        {u"Producer:"_s, &DocumentInfo::producer},
+        {u"ModDate:"_s, nullptr},
+        {u"File size:"_s, &DocumentInfo::fileSize},
+    };
+    QStringList lines = toolText.split(u'\n');
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        for (const auto& l : labels) {
+            if (!line.contains(l.label))
+                continue;
+            const QString value = TrimSpaces(QString(line).remove(l.label));
+            if (l.field) {
+                info.*l.field = value;
+                continue;
+            }
+            if (const auto when = ParseToolDate(value)) {
+                const QTime t = when->time();
+                info.time = t.toString(u"hh:mm:ss"_s) + (t.hour() < 12 ? u" AM"_s : u" PM"_s);
+                info.date = when->date().toString(u"MM/dd/yyyy"_s);
+            } else {
+                info.date.clear();
+            }
+        }
+    }
+    return info;
+}
+
+DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
+{
+    const QString temp = TempFolderPath();
+    const QString result = In(temp, kResultText);
+    DeleteFile(result);
+    EnsureTool(Tool::Info);
+    const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run);
+    DocumentInfo info;
+    // What a killed tool left is not to be trusted.
+    if (end == RunEnd::Exited && ListingFindsFile(result))
+        info = ParseDocumentInfo(ReadFileToStringFSO(result).join(QString()));
+    DeleteFile(result);
+    return info;
+}
+
+TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
+{
+    const QString temp = TempFolderPath();
+    const QString copy = In(temp, kResultPdf);
+    const QString result = In(temp, kResultText);
+    CopyFileChecked(pdfPath, copy);
+    if (!ListingFindsFile(copy))
+        return TextOutcome::CopyFailed;
+    DeleteFile(result);
+    if (run.setPointer)
+        run.setPointer(Pointer::Busy);
+    EnsureTool(Tool::Text);
+    if (RunTool(temp, ToolCommand(Tool::Text, temp, pdfPath), run) != RunEnd::Exited) {
+        DeleteFile(result);
+        return TextOutcome::TimedOut;
+    }
+    if (!ListingFindsFile(result))
+        return TextOutcome::NoText;
+    if (NoTextPDF(result))
+        return TextOutcome::Unreadable;
+    return TextOutcome::TextReady;
+}
+
+bool NoTextPDF(const QString& textFilePath)
+{
+    Trap trap(u"Pendrel2021/08/31.Main.NoTextPDF"_s);
+    bool result = false;
+    trap.step(1, [&] {
+        int printable = 0;
+        for (const QString& line : ReadFileToStringFSOLine(textFilePath)) {
+            for (char32_t c : line.toUcs4()) {
+                if (!IsPrintable(c)) {
+                    result = true;
+                } else if (++printable > 5) {
+                    result = false;
+                    return;
+                }
+            }
+        }
+    });
+    return result;
+}
+
+QString ReadResultText()
+{
+    return ReadFileToStringFSO(In(TempFolderPath(), kResultText)).join(QString());
+}
+
+void RemoveToolFiles(ToolFiles situation)
+{
+    QString temp;
+    try {
+        temp = TempFolderPath();
+    } catch (const AppError&) {
+        return; // no private folder, so nothing of ours to remove
+    }
+    QStringList names;
+    switch (situation) {
+    case ToolFiles::TemplateRowAdded:
+        names = {u"pdfinfo.exe"_s};
+        break;
+    case ToolFiles::ContentTextReady:
+        names = {kResultText, kResultPdf, u"pdftotext.exe"_s};
+        break;
+    case ToolFiles::ContentNoText:
+        names = {kResultPdf, u"pdftotext.exe"_s};
+        break;
+    case ToolFiles::ContentCopyFailed:
+        names = {u"pdftotext.exe"_s};
+        break;
+    }
+    for (const QString& name : names)
+        DeleteFile(In(temp, name));
+}

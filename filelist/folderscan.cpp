@@ -1,0 +1,271 @@
+#include "filelist/folderscan.h"
+
+#include "common/errorreport.h"
+#include "common/events.h"
+#include "common/filehelpers.h"
+#include "common/platform.h"
+#include "filelist/filelist.h"
+#include "filelist/folderlister.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kQualifiedName = u"HalvekTitle2021/08/31.AddFolder.GetSubDirectories2016"_s;
+constexpr qsizetype kLengthLimit = 260;
+constexpr int kTrashAttributes = 22;
+constexpr int kTrashLinkAttributes = 1046;
+constexpr int kHiddenFileAttributes = 34;
+
+qsizetype CodePoints(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ++n;
+    }
+    return n;
+}
+
+bool StatPath(const QString& path, struct stat& st)
+{
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString LastName(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.mid(clean.lastIndexOf(u'/') + 1);
+}
+
+// The folder is the top of a mounted volume: its parent lies on another device, or it is "/".
+bool IsVolumeTop(const QString& folder)
+{
+    struct stat self, parent;
+    if (!StatPath(folder, self) || !StatPath(folder + u"/.."_s, parent))
+        return false;
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+bool IsAccepted(const QString& folder)
+{
+    if (IsRootFolder(folder))
+        return true;
+    const int attributes = ScanAttributes(folder);
+    return attributes != kTrashAttributes && attributes != kTrashLinkAttributes;
+}
+
+// Services the event queue; true when the user has closed the window meanwhile, so the scan stops.
+bool ServiceAndQuit()
+{
+    ServiceEvents();
+    return QuitRequested();
+}
+
+QString WithSeparator(const QString& folder)
+{
+    return folder.endsWith(kSep) ? folder : folder + kSep;
+}
+} // namespace
+
+bool IsRootFolder(const QString& path)
+{
+    return !path.isEmpty() && QDir::cleanPath(path) == sepString();
+}
+
+bool IsTrashFolder(const QString& path)
+{
+    struct stat self;
+    if (!StatPath(path, self) || !S_ISDIR(self.st_mode))
+        return false;
+    struct stat userTrash;
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (StatPath(dataHome + u"/Trash"_s, userTrash) && userTrash.st_dev == self.st_dev &&
+        userTrash.st_ino == self.st_ino)
+        return true;
+
+    const QString name = LastName(path);
+    bool volumeTrash = name == u".Trash"_s;
+    if (name.startsWith(u".Trash-"_s) && name.size() > 7) {
+        volumeTrash = true;
+        for (QChar c : QStringView(name).mid(7))
+            volumeTrash = volumeTrash && c >= u'0' && c <= u'9';
+    }
+    return volumeTrash && IsVolumeTop(path + u"/.."_s);
+}
+
+int ScanAttributes(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0)
+        return -1;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(encoded.constData(), &st) != 0)
+        return -1;
+
+    int attributes = 0;
+    if (S_ISDIR(st.st_mode)) {
+        attributes |= 16;
+        if (link)
+            attributes |= 1024;
+        if (IsTrashFolder(path))
+            attributes |= 2 | 4;
+    } else if (S_ISREG(st.st_mode)) {
+        attributes |= 32;
+    }
+    if (LastName(path).startsWith(u'.'))
+        attributes |= 2;
+    return attributes;
+}
+
+namespace {
+class NamePattern
+{
+public:
+    explicit NamePattern(const QString& pattern)
+        : m_everything(pattern == u"*.*"_s),
+          m_expression(m_everything ? QString() : QRegularExpression::wildcardToRegularExpression(pattern),
+                       QRegularExpression::CaseInsensitiveOption)
+    {}
+    bool matches(const QString& name) const { return m_everything || m_expression.match(name).hasMatch(); }
+
+private:
+    bool m_everything;
+    QRegularExpression m_expression;
+};
+} // namespace
+
+bool MatchesPattern(const QString& name, const QString& pattern)
+{
+    return NamePattern(pattern).matches(name);
+}
+
+bool HasUnusualCharacters(const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        // A lone surrogate cannot be written as UTF-8: a character outside the code page.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return true;
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159))
+            return true;
+    }
+    return false;
+}
+
+void GetSubDirectories2016(QStringList& folders, bool descend)
+{
+    Trap trap(kQualifiedName);
+    QStringList found;
+
+    // Entries may be removed from the list while it is walked; walk what it held at the start.
+    const QStringList start = folders;
+    for (const QString& folder : start) {
+        if (!IsFolderTrue(folder) || CodePoints(folder) >= kLengthLimit)
+            continue;
+        if (ServiceAndQuit())
+            return;
+        bool accepted = false;
+        trap.step(3, [&] { accepted = IsAccepted(folder); });
+        if (!accepted)
+            continue;
+
+        FolderListing listing;
+        if (!trap.step(4, [&] { listing = folderLister().list(folder); }))
+            continue;
+        for (const DirEntry& sub : std::as_const(listing.entries)) {
+            if (sub.kind != DirEntry::Folder)
+                continue;
+            if (ServiceAndQuit())
+                return;
+            // Links are not descended: they form loops and reach /proc.
+            if (sub.isLink || !sub.validName)
+                continue;
+            if (CodePoints(sub.name) >= kLengthLimit || HasUnusualCharacters(sub.name) ||
+                sub.name == u"."_s || sub.name == u".."_s)
+                continue;
+            found.append(WithSeparator(folder) + sub.name + kSep);
+        }
+        switch (listing.error) {
+        case ListError::None:
+            break;
+        case ListError::PermissionDenied:
+        case ListError::NotFound:
+            folders.removeOne(folder);
+            break;
+        case ListError::Other:
+            trap.report(5, listing.errorText);
+            break;
+        }
+    }
+
+    if (descend && !found.isEmpty())
+        trap.step(6, [&] { GetSubDirectories2016(found, true); });
+
+    for (const QString& folder : std::as_const(found)) {
+        if (!IsFolderTrue(folder))
+            continue;
+        if (ServiceAndQuit())
+            return;
+        bool accepted = false;
+        trap.step(7, [&] { accepted = IsAccepted(folder); });
+        if (accepted)
+            folders.append(folder);
+    }
+}
+
+QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
+{
+    const QString prefix = WithSeparator(folder);
+    // A folder that cannot be listed has no files to give.
+    const FolderListing listing = folderLister().list(prefix);
+    const NamePattern wanted(pattern);
+    QStringList names;
+    for (const DirEntry& entry : listing.entries) {
+        if (entry.kind == DirEntry::Folder || !entry.validName || !wanted.matches(entry.name))
+            continue;
+        if (IsExistingFile(prefix + entry.name))
+            names.append(entry.name);
+    }
+    return names;
+}
+
+void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList& list)
+{
+    QStringList folders{folder + kSep};
+    GetSubDirectories2016(folders, true);
+    if (QuitRequested())
+        return;
+    for (QString each : std::as_const(folders)) {
+        each.chop(1);
+        for (const QString& name : GetFilesInFolder(each, pattern)) {
+            if (name.startsWith(u'~'))
+                continue;
+            const QString path = each + kSep + name;
+            if (IsExistingFile(path) && ScanAttributes(path) != kHiddenFileAttributes)
+                list.append(NormalizeBackslashes(path));
+        }
+    }
+}
+
+bool IsDroppedFolder(const QString& path)
+{
+    // A directory search that includes folders finds neither hidden nor system ones.
+    const int attributes = ScanAttributes(path);
+    if (attributes < 0)
+        return false;
+    const bool listed = IsRootFolder(path) || (attributes & (2 | 4)) == 0;
+    return listed && (attributes & 16) != 0;
+}

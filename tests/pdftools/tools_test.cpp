@@ -1,0 +1,417 @@
+#include "common/errorreport.h"
+#include "common/events.h"
+#include "common/filehelpers.h"
+#include "common/runner.h"
+#include "engine/contentname.h"
+#include "engine/pdftools.h"
+#include "fixtures/pdfwriter.h"
+#include "probes/addresswidth.h"
+#include "tests/support/recordingmessenger.h"
+#include "tests/support/scratch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using pdfwriter::PdfDate;
+using pdfwriter::PdfDoc;
+
+namespace {
+
+// Every test may change these; each gets them back as the test main set them.
+class ToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"TEMP", "XDG_RUNTIME_DIR", "TMPDIR", "PATH", "TZ"})
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        m_temp = TempFolderPath();
+        clearTemp();
+    }
+    void TearDown() override
+    {
+        for (const auto& s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+        tzset();
+        SetAddressWidthAnswer({});
+        SetRunTimeLimit(kDefaultRunTimeLimitMs);
+        clearTemp();
+    }
+
+    void clearTemp() const
+    {
+        QDir dir(m_temp);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(name);
+    }
+    QStringList tempNames() const
+    {
+        return QDir(m_temp).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    QString pdf(const QString& name, const PdfDoc& doc) const
+    {
+        const QString path = scratch.file(name);
+        EXPECT_TRUE(pdfwriter::WritePdfFile(doc, path));
+        return path;
+    }
+    // A tool of our own, first on PATH.
+    QString fakeTool(const QString& name, const QByteArray& body) const
+    {
+        const QString path = scratch.write(u"fakebin/"_s + name, body);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", (scratch.file(u"fakebin"_s) + u':').toUtf8() + qgetenv("PATH"));
+        return path;
+    }
+
+    Scratch scratch;
+    QString m_temp;
+    ToolRun run;
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> m_saved;
+};
+
+PdfDoc InfoDoc(const QString& modDate)
+{
+    PdfDoc doc;
+    doc.info["Title"] = u"Annual report"_s;
+    doc.info["Subject"] = u"Quarter  3"_s;
+    doc.info["Keywords"] = u"tax, 2021"_s;
+    doc.info["Author"] = u"Jürgen Ωmega"_s; // written as UTF-16
+    doc.info["Creator"] = u"Writer"_s;
+    doc.info["Producer"] = u"Fixture 1.0"_s;
+    doc.info["CreationDate"] = PdfDate(2020, 1, 2, 3, 4, 5, u"Z"_s);
+    doc.info["ModDate"] = modDate;
+    doc.pages = {{u"INVOICE No: 4711"_s, u"second line"_s}, {u"page two"_s}};
+    return doc;
+}
+
+struct DateRow
+{
+    QString modDate;
+    QString date;
+    QString time;
+};
+
+TEST_F(ToolsTest, DocumentInfoComesFromTheRealToolTheSameInEveryTimeZone)
+{
+    const std::vector<DateRow> rows = {
+        {PdfDate(2021, 8, 31, 0, 38, 22, u"+02'00'"_s), u"08/31/2021"_s, u"00:38:22 AM"_s},
+        {PdfDate(2021, 8, 31, 23, 38, 22, u"-08'00'"_s), u"08/31/2021"_s, u"23:38:22 PM"_s},
+        {PdfDate(2021, 1, 1, 12, 0, 0, u"Z"_s), u"01/01/2021"_s, u"12:00:00 PM"_s},
+        {PdfDate(2021, 8, 31, 0, 38, 22), u"08/31/2021"_s, u"00:38:22 AM"_s},
+        {PdfDate(2021, 2, 31, 0, 38, 22), u""_s, u""_s},
+        {u"yesterday"_s, u""_s, u""_s},
+    };
+    for (const char* zone : {"UTC", "Pacific/Kiritimati"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (const DateRow& row : rows) {
+            const QString path = pdf(u"info.pdf"_s, InfoDoc(row.modDate));
+            const DocumentInfo info = ReadDocumentInfo(path, run);
+            SCOPED_TRACE(zone + (u" "_s + row.modDate).toStdString());
+            EXPECT_EQ(info.title, u"Annual report"_s);
+            EXPECT_EQ(info.subject, u"Quarter  3"_s);
+            EXPECT_EQ(info.keywords, u"tax, 2021"_s);
+            EXPECT_EQ(info.author, u"Jürgen Ωmega"_s);
+            EXPECT_EQ(info.creator, u"Writer"_s);
+            EXPECT_EQ(info.producer, u"Fixture 1.0"_s);
+            EXPECT_EQ(info.date, row.date);
+            EXPECT_EQ(info.time, row.time);
+            EXPECT_EQ(info.fileSize, QString::number(QFileInfo(path).size()) + u" bytes"_s);
+            RemoveToolFiles(ToolFiles::TemplateRowAdded);
+            EXPECT_EQ(tempNames(), QStringList{});
+        }
+    }
+}
+
+TEST_F(ToolsTest, DamagedAndLockedFilesGiveEmptyFields)
+{
+    const QString good = pdf(u"good.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
+    const QString locked = scratch.file(u"locked.pdf"_s);
+    ASSERT_EQ(QProcess::execute(u"qpdf"_s, {u"--encrypt"_s, u"u"_s, u"o"_s, u"256"_s, u"--"_s, good, locked}),
+              0);
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString damaged = scratch.write(u"damaged.pdf"_s, in.read(300));
+    const QString missing = scratch.file(u"missing.pdf"_s);
+    for (const QString& path : {locked, damaged, missing}) {
+        const DocumentInfo info = ReadDocumentInfo(path, run);
+        EXPECT_EQ(info.title + info.author + info.date + info.time + info.fileSize, QString())
+            << path.toStdString();
+        RemoveToolFiles(ToolFiles::TemplateRowAdded);
+        EXPECT_EQ(tempNames(), QStringList{});
+    }
+}
+
+TEST_F(ToolsTest, HostileFileNamesReachTheToolUnchangedAndRunNothingElse)
+{
+    const QString work = scratch.mkdir(u"work"_s);
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(work);
+    const QStringList names = {
+        u"a$(touch MARK).pdf"_s,      u"b`touch MARK`.pdf"_s,
+        u"c\"; touch MARK; \".pdf"_s, u"d'; touch MARK; '.pdf"_s,
+        u"e\ntouch MARK\n.pdf"_s,     u"f;touch MARK;.pdf"_s,
+        u"g $HOME \\ '\\'' .pdf"_s,   u"-h.pdf"_s,
+    };
+    for (const QString& name : names) {
+        PdfDoc doc;
+        doc.info["Title"] = name.simplified();
+        doc.pages = {{u"x"_s}};
+        const QString path = pdf(u"work/"_s + name, doc);
+        EXPECT_EQ(ReadDocumentInfo(path, run).title, name.simplified()) << name.toStdString();
+        RemoveToolFiles(ToolFiles::TemplateRowAdded);
+    }
+    // The information tool is also handed a relative name that looks like an option.
+    EXPECT_EQ(ReadDocumentInfo(u"-h.pdf"_s, run).title, u"-h.pdf"_s);
+    RemoveToolFiles(ToolFiles::TemplateRowAdded);
+    QDir::setCurrent(oldCurrent);
+    EXPECT_FALSE(QFile::exists(work + u"/MARK"_s));
+    EXPECT_FALSE(QFile::exists(m_temp + u"/MARK"_s));
+    EXPECT_EQ(tempNames(), QStringList{});
+}
+
+TEST_F(ToolsTest, TheBatchLineQuotesEveryPath)
+{
+    EXPECT_EQ(ToolCommand(Tool::Info, u"/t/x'y"_s, u"/a b/c'd.pdf"_s),
+              u"'/t/x'\\''y/pdfinfo.exe' -isodates '/a b/c'\\''d.pdf' > '/t/x'\\''y/result.txt'"_s);
+    EXPECT_EQ(ToolCommand(Tool::Text, u"/t"_s, u"/ignored.pdf"_s), u"'/t/pdftotext.exe' '/t/result.pdf'"_s);
+}
+
+TEST_F(ToolsTest, TheTemporaryFolderIsPrivateOrRefused)
+{
+    const QString runtime = scratch.mkdir(u"runtime"_s);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    const QString own = runtime + u"/pendrel"_s;
+
+    const QString open = scratch.mkdir(u"open"_s);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString group = scratch.mkdir(u"group"_s);
+    ::chmod(QFile::encodeName(group).constData(), 0770);
+    const QString linked = scratch.file(u"link"_s);
+    QFile::link(m_temp, linked);
+    const QStringList refused = {open, group, linked, u"relative/tmp"_s, u""_s};
+    for (const QString& temp : refused) {
+        qputenv("TEMP", temp.toUtf8());
+        EXPECT_EQ(TempFolderPath(), own) << temp.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+
+    // Without a runtime folder: pendrel-UID in the system's temporary folder, or a fresh one when
+    // someone else holds that name.
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString system = scratch.mkdir(u"system"_s);
+    qputenv("TMPDIR", system.toUtf8());
+    const QString named = system + u"/pendrel-"_s + QString::number(::geteuid());
+    EXPECT_EQ(TempFolderPath(), named);
+    ::chmod(QFile::encodeName(named).constData(), 0777);
+    const QString fresh = TempFolderPath();
+    EXPECT_TRUE(fresh.startsWith(system + u"/pendrel-"_s)) << fresh.toStdString();
+    EXPECT_NE(fresh, named);
+    EXPECT_EQ(TempFolderPath(), fresh);
+}
+
+TEST_F(ToolsTest, AToolPlantedInARefusedFolderNeverRuns)
+{
+    const QString open = scratch.mkdir(u"open"_s);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString marker = scratch.file(u"ran"_s);
+    for (const QString& name : {u"pdfinfo.exe"_s, u"pdftotext.exe"_s, u"tarnix.bat"_s}) {
+        const QString planted =
+            scratch.write(u"open/"_s + name, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+        QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    }
+    const QStringList before = QDir(open).entryList(QDir::Files);
+    qputenv("TEMP", open.toUtf8());
+    const QString path = pdf(u"doc.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
+    EXPECT_EQ(ReadDocumentInfo(path, run).title, u"Annual report"_s);
+    EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
+    EXPECT_TRUE(CheckTool(Tool::Info).ok);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(QDir(open).entryList(QDir::Files), before);
+    RemoveToolFiles(ToolFiles::ContentTextReady);
+    RemoveToolFiles(ToolFiles::TemplateRowAdded);
+}
+
+TEST_F(ToolsTest, CheckToolSaysWhatIsMissing)
+{
+    for (Tool tool : {Tool::Info, Tool::Text}) {
+        const ToolCheck check = CheckTool(tool);
+        EXPECT_TRUE(check.ok) << check.message.toStdString();
+        EXPECT_EQ(tempNames(), QStringList{});
+    }
+    // A stale, damaged copy in T does not fail the check.
+    QFile stale(m_temp + u"/pdfinfo.exe"_s);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    EXPECT_TRUE(CheckTool(Tool::Info).ok);
+
+    fakeTool(u"pdftotext"_s, "not a program at all");
+    const ToolCheck broken = CheckTool(Tool::Text);
+    EXPECT_FALSE(broken.ok);
+    EXPECT_TRUE(broken.message.contains(u"\"pdftotext\""_s)) << broken.message.toStdString();
+    EXPECT_TRUE(broken.message.contains(u"poppler-utils"_s));
+
+    qputenv("PATH", scratch.mkdir(u"empty"_s).toUtf8());
+    const ToolCheck missing = CheckTool(Tool::Info);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.message.contains(u"\"pdfinfo\""_s)) << missing.message.toStdString();
+    EXPECT_TRUE(missing.message.contains(u"poppler-utils"_s));
+    EXPECT_EQ(tempNames(), QStringList{});
+}
+
+TEST_F(ToolsTest, TheProcessorWidthChoosesTheResource)
+{
+    const std::vector<std::tuple<QString, int, int>> cases = {{u"64"_s, 102, 104},
+                                                              {u"32"_s, 101, 103},
+                                                              {u""_s, 101, 103},
+                                                              {u"64 "_s, 101, 103},
+                                                              {u"128"_s, 101, 103}};
+    for (const auto& [answer, text, info] : cases) {
+        SetAddressWidthAnswer([a = answer] { return a; });
+        EXPECT_EQ(ToolResourceId(Tool::Text), text) << answer.toStdString();
+        EXPECT_EQ(ToolResourceId(Tool::Info), info) << answer.toStdString();
+    }
+    SetAddressWidthAnswer({});
+    EXPECT_EQ(GetAddressWidth(), sizeof(void*) == 8 ? u"64"_s : GetAddressWidth());
+}
+
+struct ExtractRow
+{
+    const char* name;
+    TextOutcome outcome;
+    ToolFiles cleanup;
+    bool resultMayStay;
+};
+
+TEST_F(ToolsTest, ExtractDocumentTextOutcomesAndWhatStaysInTheFolder)
+{
+    PdfDoc text;
+    text.pages = {{u"INVOICE No: 4711"_s, u"due 2021/08/31"_s}, {u"page two"_s}};
+    PdfDoc scanned;
+    scanned.pages = {{}, {}};
+    PdfDoc sparse; // five letters on a page and a scanned page
+    sparse.pages = {{u"abcde"_s}, {}};
+    const QString textPath = pdf(u"text.pdf"_s, text);
+    const QString locked = scratch.file(u"locked.pdf"_s);
+    ASSERT_EQ(
+        QProcess::execute(u"qpdf"_s, {u"--encrypt"_s, u"u"_s, u"o"_s, u"256"_s, u"--"_s, textPath, locked}),
+        0);
+    const QMap<QString, QString> paths = {
+        {u"text"_s, textPath},
+        {u"scanned"_s, pdf(u"scanned.pdf"_s, scanned)},
+        {u"sparse"_s, pdf(u"sparse.pdf"_s, sparse)},
+        {u"locked"_s, locked},
+        {u"damaged"_s, scratch.write(u"damaged.pdf"_s, "%PDF-1.4\n1 0 obj\n<<")},
+        {u"missing"_s, scratch.file(u"missing.pdf"_s)},
+    };
+    const std::vector<ExtractRow> rows = {
+        {"text", TextOutcome::TextReady, ToolFiles::ContentTextReady, false},
+        {"scanned", TextOutcome::Unreadable, ToolFiles::ContentNoText, true},
+        {"sparse", TextOutcome::Unreadable, ToolFiles::ContentNoText, true},
+        {"locked", TextOutcome::NoText, ToolFiles::ContentNoText, true},
+        {"damaged", TextOutcome::NoText, ToolFiles::ContentNoText, true},
+        {"missing", TextOutcome::CopyFailed, ToolFiles::ContentCopyFailed, true},
+    };
+    for (const ExtractRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<Pointer> pointers;
+        run.setPointer = [&](Pointer p) {
+            pointers.append(p);
+        };
+        EXPECT_EQ(ExtractDocumentText(paths.value(QString::fromLatin1(row.name)), run), row.outcome);
+        if (row.outcome == TextOutcome::TextReady) {
+            EXPECT_EQ(ContentName(ReadResultText(), 1, 16), u"INVOICE No- 4711"_s);
+        }
+        EXPECT_EQ(pointers,
+                  row.outcome == TextOutcome::CopyFailed ? QList<Pointer>{} : QList<Pointer>{Pointer::Busy});
+        RemoveToolFiles(row.cleanup);
+        QStringList left = tempNames();
+        if (row.resultMayStay)
+            left.removeAll(u"result.txt"_s);
+        EXPECT_EQ(left, QStringList{});
+    }
+}
+
+TEST_F(ToolsTest, AToolThatHangsIsEndedAndLeavesNoText)
+{
+    const QString started = scratch.file(u"started"_s);
+    fakeTool(u"pdftotext"_s, "#!/bin/sh\ntouch '" + started.toUtf8() + "'\nexec sleep 300\n");
+    SetRunTimeLimit(300);
+    PdfDoc doc;
+    doc.pages = {{u"some text here"_s}};
+    // A result.txt from an earlier file must not pass for this one's.
+    QFile old(m_temp + u"/result.txt"_s);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old text of another file\n");
+    old.close();
+    EXPECT_EQ(ExtractDocumentText(pdf(u"doc.pdf"_s, doc), run), TextOutcome::TimedOut);
+    EXPECT_TRUE(QFile::exists(started));
+    RemoveToolFiles(ToolFiles::ContentNoText);
+    EXPECT_EQ(tempNames(), QStringList{});
+}
+
+struct NoTextRow
+{
+    QByteArray content;
+    bool unreadable;
+};
+
+TEST_F(ToolsTest, NoTextPdfThresholds)
+{
+    const std::vector<NoTextRow> rows = {
+        {"\f\f", true},
+        {"abcde\f", true},
+        {"abcdef\f\f\f", false},
+        {"", false},
+        {"\f\fabcdef", false},
+        {"ab\ncd\ne\n", false},
+        {"ab\tcd", true},
+        {"\n\n\n", false},
+        {"\xc3\xa9\xc3\xa9\f", true},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\f", false},
+    };
+    for (const NoTextRow& row : rows) {
+        const QString path = scratch.write(u"t.txt"_s, row.content);
+        EXPECT_EQ(NoTextPDF(path), row.unreadable) << row.content.toStdString();
+    }
+}
+
+TEST_F(ToolsTest, ContentCountsOverTheWholeTextAcrossBlocks)
+{
+    // More than three blocks; "é" before the marks checks that code points are counted.
+    QString text = u"é"_s + QString(kReadBlockSize * 3 + 100, u'x');
+    text.replace(kReadBlockSize - 6, 16, u"ACROSS-BLOCKS-16"_s);
+    text.replace(kReadBlockSize * 2 + 500, 5, u"THIRD"_s);
+    text.replace(text.size() - 3, 3, u"END"_s);
+    QFile file(m_temp + u"/result.txt"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const QString read = ReadResultText();
+    EXPECT_EQ(ContentName(read, kReadBlockSize - 6 + 1, 16), u"ACROSS-BLOCKS-16"_s);
+    EXPECT_EQ(ContentName(read, kReadBlockSize * 2 + 500 + 1, 5), u"THIRD"_s);
+    EXPECT_EQ(ContentName(read, int(text.size()) - 2, 10), u"END"_s);
+}
+
+} // namespace
