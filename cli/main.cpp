@@ -1,9 +1,389 @@
+// pendrel-cli: the preview and rename passes without a window, for scripts and terminals.
+
+#include "common/events.h"
+#include "common/filehelpers.h"
+#include "common/messenger.h"
+#include "common/platform.h"
+#include "common/progress.h"
+#include "engine/passes.h"
+#include "engine/passhost.h"
+#include "engine/planformat.h"
+#include "filelist/filelist.h"
+#include "filelist/folderscan.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+enum Exit
+{
+    kExitOk = 0,
+    kExitSomeFailed = 1,
+    kExitUsage = 2,
+    kExitTools = 3,
+    kExitInterrupted = 130,
+};
+
+const char kSynopsis[] =
+    "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--execute] [--json] PATH...\n"
+    "       pendrel-cli --apply PLAN\n";
+
+const char kHelp[] =
+    "\n"
+    "Previews new names for PDF files and, if asked, renames them. Never overwrites a file.\n"
+    "\n"
+    "Each PATH is a PDF file or a folder; a folder adds its *.pdf files and those of its subfolders.\n"
+    "Files are numbered by their place in this list.\n"
+    "\n"
+    "  --template TEXT            form each name from TEXT (default \"%Title%\"). Placeholders:\n"
+    "                             %Filename% %Filesize% %Filefullname% %Foldername% %Title% %Author%\n"
+    "                             %Subject% %Keywords% %Creator% %Producer% %Date% %Time% %No:000%\n"
+    "  --content POSITION LENGTH  cut each name from the PDF's text: LENGTH characters from POSITION\n"
+    "  --execute                  rename the files after the preview\n"
+    "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
+    "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
+    "                             standard input): edit a saved preview, then apply it\n"
+    "  --help, --version\n"
+    "\n"
+    "Standard output: one row a line, the old path, a TAB, the new path. Backslash, TAB, LF, CR and\n"
+    "other control characters in paths are written as \\\\, \\t, \\n, \\r and \\xHH.\n"
+    "Standard error: every message the window would show.\n"
+    "\n"
+    "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name or some\n"
+    "rename failed; 2 usage error; 3 pdfinfo or pdftotext cannot run.\n";
+
+void writeOut(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Messages go to standard error in the window's words, one a line; control characters of file
+// names are made visible so that a name cannot drive the terminal.
+class StderrMessenger : public Messenger
+{
+public:
+    void showMessage(const QString& text, const QString&, MessageIcon) override
+    {
+        writeOut(stderr, EscapeForTerminal(text) + u'\n');
+    }
+    bool askYesNo(const QString& text, const QString& caption) override
+    {
+        showMessage(text, caption, MessageIcon::None);
+        return false;
+    }
+};
+
+class SilentBar : public ProgressBar
+{
+public:
+    int value() const override { return m_value; }
+    void setValue(int value) override { m_value = value; }
+    QString text() const override { return m_text; }
+    void setText(const QString& text) override { m_text = text; }
+
+private:
+    int m_value = 0;
+    QString m_text = kProgressRestText;
+};
+
+class CliHost : public PassHost
+{
+public:
+    CliHost(Messenger& out, const VectorFileList& files) : m_out(out), m_files(files) {}
+
+    QString choice;
+    QString nameTemplate;
+    QString position;
+    QString length;
+    QList<PlanRow> rows;
+
+    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
+    {
+        m_out.showMessage(text, caption, icon);
+    }
+    bool askYesNo(const QString& text, const QString& caption) override
+    {
+        return m_out.askYesNo(text, caption);
+    }
+
+    int fileCount() override { return m_files.count(); }
+    QString fileAt(int i) override { return m_files.at(i); }
+    QString namingChoice() override { return choice; }
+    QString templateText() override { return nameTemplate; }
+    QString positionText() override { return position; }
+    QString lengthText() override { return length; }
+
+    void clearPreview() override { rows.clear(); }
+    void addPreviewRow(const QString& from, const QString& to) override { rows.append({from, to}); }
+    int previewCount() override { return int(rows.size()); }
+    QString previewFrom(int i) override { return rows.at(i - 1).from; }
+    QString previewTo(int i) override { return rows.at(i - 1).to; }
+
+    ProgressBar& progressBar() override { return m_bar; }
+    void setPointer(Pointer) override {}
+    void serviceEvents() override { ServiceEvents(); }
+    bool quitRequested() override { return QuitRequested(); }
+
+private:
+    Messenger& m_out;
+    const VectorFileList& m_files;
+    SilentBar m_bar;
+};
+
+// The folder the user is in, as the shell names it: $PWD when it is the current folder, so that
+// paths keep the links the user went through; the physical path otherwise.
+QString currentFolder()
+{
+    const QByteArray pwd = qgetenv("PWD");
+    struct stat a
+    {
+    };
+    struct stat b
+    {
+    };
+    if (pwd.startsWith('/') && ::stat(pwd.constData(), &a) == 0 && ::stat(".", &b) == 0 &&
+        a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return QFile::decodeName(pwd);
+    return QDir::currentPath();
+}
+
+// Absolute against the current folder, links left alone; only "." components go, since dropping
+// a ".." would change the meaning of a path through a link.
+QString absolutePath(const QString& path, const QString& cwd)
+{
+    const QString joined = path.startsWith(kSep) ? path : cwd + kSep + path;
+    QStringList parts = joined.split(kSep);
+    QStringList kept;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (parts.at(i) == u"."_s && !last)
+            continue;
+        if (parts.at(i).isEmpty() && i > 0 && !last)
+            continue;
+        kept.append(parts.at(i) == u"."_s ? QString() : parts.at(i));
+    }
+    return kept.join(kSep);
+}
+
+struct Options
+{
+    std::optional<QString> nameTemplate;
+    std::optional<std::pair<QString, QString>> content;
+    bool execute = false;
+    bool json = false;
+    std::optional<QString> plan;
+    QStringList paths;
+    bool help = false;
+    bool version = false;
+};
+
+struct UsageError
+{
+    QString problem;
+};
+
+Options parseArguments(const QStringList& args)
+{
+    Options o;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const auto value = [&](const QString& what) {
+            if (++i >= args.size())
+                throw UsageError{a + u" needs "_s + what};
+            return args.at(i);
+        };
+        if (optionsEnded || !a.startsWith(u'-') || a == u"-"_s) {
+            o.paths.append(a);
+        } else if (a == u"--"_s) {
+            optionsEnded = true;
+        } else if (a == u"--help"_s || a == u"-h"_s) {
+            o.help = true;
+        } else if (a == u"--version"_s) {
+            o.version = true;
+        } else if (a == u"--template"_s) {
+            if (o.nameTemplate || o.content)
+                throw UsageError{u"give one --template or one --content"_s};
+            o.nameTemplate = value(u"a template"_s);
+        } else if (a == u"--content"_s) {
+            if (o.nameTemplate || o.content)
+                throw UsageError{u"give one --template or one --content"_s};
+            const QString position = value(u"a position and a length"_s);
+            const QString length = value(u"a position and a length"_s);
+            o.content = std::pair{position, length};
+        } else if (a == u"--execute"_s) {
+            o.execute = true;
+        } else if (a == u"--json"_s) {
+            o.json = true;
+        } else if (a == u"--apply"_s) {
+            if (o.plan)
+                throw UsageError{u"give one --apply"_s};
+            o.plan = value(u"a plan file or -"_s);
+        } else {
+            throw UsageError{u"unknown option "_s + a};
+        }
+    }
+    if (o.help || o.version)
+        return o;
+    if (o.plan) {
+        if (o.nameTemplate || o.content || o.execute || o.json || !o.paths.isEmpty())
+            throw UsageError{u"--apply takes only the plan"_s};
+    } else if (o.paths.isEmpty()) {
+        throw UsageError{u"no PATH given"_s};
+    }
+    return o;
+}
+
+int usageError(const QString& problem)
+{
+    writeOut(stderr, u"pendrel-cli: "_s + EscapeForTerminal(problem) + u'\n');
+    std::fputs(kSynopsis, stderr);
+    std::fputs("Try 'pendrel-cli --help' for more.\n", stderr);
+    return kExitUsage;
+}
+
+// Ctrl-C and a polite kill ask the pass to stop at its next event service, as closing the window
+// does; a second one ends the program at once.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void installQuitOnSignal(QCoreApplication& app)
+{
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        char byte;
+        while (::read(g_signalPipe[0], &byte, 1) > 0) {
+        }
+        notifier->setEnabled(false);
+        RequestQuit();
+    });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+std::optional<QString> readPlan(const QString& name)
+{
+    QFile file;
+    const bool opened = name == u"-"_s ? file.open(stdin, QIODevice::ReadOnly)
+                                       : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return QString::fromUtf8(bytes);
+}
+
+int apply(const Options& o, CliHost& host, const QString& cwd)
+{
+    const std::optional<QString> text = readPlan(*o.plan);
+    if (!text)
+        return usageError(u"cannot read the plan "_s + *o.plan);
+    const PlanParse plan = ParsePlan(*text);
+    if (plan.errorLine > 0)
+        return usageError(u"plan line "_s + QString::number(plan.errorLine) + u": "_s + plan.error);
+    for (const PlanRow& row : plan.rows)
+        host.rows.append({absolutePath(row.from, cwd), absolutePath(row.to, cwd)});
+    const RenameResult renames = RunRenames(host);
+    if (renames.quit)
+        return kExitInterrupted;
+    return renames.failed > 0 ? kExitSomeFailed : kExitOk;
+}
+
+int preview(const Options& o, CliHost& host, VectorFileList& files, const QString& cwd)
+{
+    for (const QString& given : o.paths) {
+        const QString path = absolutePath(given, cwd);
+        if (IsFolderTrue(path)) {
+            QString folder = path;
+            while (folder.size() > 1 && folder.endsWith(kSep))
+                folder.chop(1);
+            // As "1. Add All File(s) In Folder" scans the folder the user picked.
+            AddFolderTreeFiles(folder, u"*.pdf"_s, files);
+        } else
+            files.append(path);
+    }
+    if (o.content) {
+        host.choice = u"Content"_s;
+        host.position = o.content->first;
+        host.length = o.content->second;
+    } else {
+        host.nameTemplate = o.nameTemplate.value_or(u"%Title%"_s);
+    }
+
+    const PreviewResult result = RunPreview(host);
+    if (result.quit)
+        return kExitInterrupted;
+    writeOut(stdout, o.json ? FormatPlanJson(host.rows) : FormatPlan(host.rows));
+    if (result.toolsFailed)
+        return kExitTools;
+    if (result.otherPassRunning)
+        return kExitSomeFailed;
+    if (result.inputMissing)
+        return files.count() == 0 ? kExitOk : kExitUsage;
+
+    int code = result.filesWithoutRow > 0 ? kExitSomeFailed : kExitOk;
+    if (o.execute) {
+        const RenameResult renames = RunRenames(host);
+        if (renames.quit)
+            return kExitInterrupted;
+        if (renames.failed > 0)
+            code = kExitSomeFailed;
+    }
+    return code;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::fputs("pendrel-cli: not built yet\n", stderr);
-    return 2;
+    QCoreApplication::setApplicationName(u"pendrel-cli"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PENDREL_VERSION));
+
+    Options options;
+    try {
+        options = parseArguments(QCoreApplication::arguments());
+    } catch (const UsageError& e) {
+        return usageError(e.problem);
+    }
+    if (options.help) {
+        std::fputs(kSynopsis, stdout);
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::fputs("pendrel-cli " PENDREL_VERSION "\n", stdout);
+        return kExitOk;
+    }
+
+    StderrMessenger out;
+    SetMessenger(&out);
+    SetEventHook([] { QCoreApplication::processEvents(); });
+    installQuitOnSignal(app);
+
+    const QString cwd = currentFolder();
+    VectorFileList files;
+    CliHost host(out, files);
+    const int code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
+    SetMessenger(nullptr);
+    return code;
 }

@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec ./build/bin/pendrel "$@"
 fi
-echo "No display found. To open the window, run this command again on a Linux desktop."
-echo "Meanwhile, here is what Pendrel would do with its sample files:"
-exec ./build/bin/pendrel-cli --template '%No:00% %Title%' "${XDG_DATA_HOME:-$HOME/.local/share}/pendrel/Samples"
+echo "No display found. To open the window, run ./scripts/run.sh (or ./build/bin/pendrel) on a Linux desktop."
+echo "Meanwhile, here is how Pendrel would rename its sample files (nothing is renamed):"
+exec ./build/bin/pendrel-cli --template '%No:00% %Title%' ./build/bin/Samples

@@ -1,0 +1,135 @@
+// The whole pendrel-cli process previewing generated PDFs in template mode, against (a) a plain
+// shell loop doing the same per file (write a one-line script, run it with sh, read the result)
+// and (b) pdfinfo started directly per file with its output into a file. See README.md.
+
+#include "bench/benchsupport.h"
+#include "fixtures/pdfwriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+QString privateFolder(const QString& path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+
+    QTemporaryDir scratch;
+    const QString docs = scratch.path() + u"/docs"_s;
+    QDir().mkpath(docs);
+    qputenv("TEMP", QFile::encodeName(privateFolder(scratch.path() + u"/temp"_s)));
+    const QString other = privateFolder(scratch.path() + u"/other"_s);
+
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        pdfwriter::PdfDoc doc;
+        doc.info["Title"] = u"Report number %1"_s.arg(i);
+        doc.info["Author"] = u"Bench"_s;
+        doc.info["ModDate"] = pdfwriter::PdfDate(2021, 8, 1 + i % 28, i % 24, 38, 22, u"+02'00'"_s);
+        doc.pages = {{u"Page one of report %1"_s.arg(i)}, {u"Page two"_s}};
+        files << docs + u"/doc %1.pdf"_s.arg(i, 4, 10, QChar(u'0'));
+        pdfwriter::WritePdfFile(doc, files.last());
+    }
+    const QString list = scratch.path() + u"/list"_s;
+    writeFile(list, files.join(u'\n').toUtf8() + '\n');
+    const QString loop = scratch.path() + u"/loop.sh"_s;
+    writeFile(loop, "T=\"$2\"\n"
+                    "while IFS= read -r f; do\n"
+                    "  printf '%s\\n' \"pdfinfo -isodates '$f' > '$T/result.txt'\" > \"$T/tarnix.sh\"\n"
+                    "  sh \"$T/tarnix.sh\"\n"
+                    "  info=$(cat \"$T/result.txt\")\n"
+                    "done < \"$1\"\n");
+    // The same loop reading the result with the shell's own read: no process for the reading.
+    const QString loopRead = scratch.path() + u"/loopread.sh"_s;
+    writeFile(loopRead, "T=\"$2\"\n"
+                        "while IFS= read -r f; do\n"
+                        "  printf '%s\\n' \"pdfinfo -isodates '$f' > '$T/result.txt'\" > \"$T/tarnix.sh\"\n"
+                        "  sh \"$T/tarnix.sh\"\n"
+                        "  while IFS= read -r line; do :; done < \"$T/result.txt\"\n"
+                        "done < \"$1\"\n");
+
+    const QByteArray cli = QByteArray(PENDREL_CLI_PATH);
+    const QList<QByteArray> ours = {cli, "--template", "%Title%", QFile::encodeName(docs)};
+    const QByteArray pdfinfo = QFile::encodeName(QStandardPaths::findExecutable(u"pdfinfo"_s));
+    const QByteArray result = QFile::encodeName(other + u"/result.txt"_s);
+
+    // One run to check that the program really names every file.
+    const QString out = scratch.path() + u"/out.tsv"_s;
+    int status = 0;
+    TimedRun(ours, QFile::encodeName(out), "/dev/null", &status);
+    QFile check(out);
+    check.open(QIODevice::ReadOnly);
+    const int titled = int(check.readAll().count(".pdf\t")) == count ? count : -1;
+    if (status != 0 || titled != count) {
+        std::fprintf(stderr, "pendrel-cli did not preview all %d files (status %d)\n", count, status);
+        return 1;
+    }
+
+    std::vector<double> o, a, a2, b;
+    for (int r = 0; r < rounds; ++r) {
+        // The methods take turns, so that load from elsewhere falls on all of them alike.
+        for (int turn = 0; turn < 4; ++turn) {
+            switch ((turn + r) % 4) {
+            case 0:
+                o.push_back(TimedRun(ours));
+                break;
+            case 1:
+                a.push_back(TimedRun(
+                    {"/bin/sh", QFile::encodeName(loop), QFile::encodeName(list), QFile::encodeName(other)}));
+                break;
+            case 2:
+                a2.push_back(TimedRun({"/bin/sh", QFile::encodeName(loopRead), QFile::encodeName(list),
+                                       QFile::encodeName(other)}));
+                break;
+            default: {
+                QElapsedTimer timer;
+                timer.start();
+                qsizetype bytes = 0;
+                for (const QString& file : files) {
+                    SpawnAndWait({pdfinfo, "-isodates", QFile::encodeName(file)}, result);
+                    QFile f(QFile::decodeName(result));
+                    f.open(QIODevice::ReadOnly);
+                    bytes += f.readAll().size();
+                }
+                b.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            }
+        }
+    }
+    const double mo = Median(o), ma = Median(a), ma2 = Median(a2), mb = Median(b);
+    std::printf("preview of %d PDFs in template mode, median of %d rounds\n", count, rounds);
+    std::printf("pendrel-cli (whole process) %8.1f ms  %6.2f ms/file\n", mo, mo / count);
+    std::printf("(a) shell loop              %8.1f ms  %6.2f ms/file\n", ma, ma / count);
+    std::printf("(a') shell loop, read       %8.1f ms  %6.2f ms/file\n", ma2, ma2 / count);
+    std::printf("(b) pdfinfo directly        %8.1f ms  %6.2f ms/file\n", mb, mb / count);
+    std::printf("pendrel-cli / (a)  = %.2f   (aim <= 0.80)\n", mo / ma);
+    std::printf("pendrel-cli / (a') = %.2f\n", mo / ma2);
+    std::printf("pendrel-cli / (b)  = %.2f   (aim <= 1.25)\n", mo / mb);
+    return 0;
+}

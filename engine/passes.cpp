@@ -1,0 +1,336 @@
+#include "engine/passes.h"
+
+#include "common/branding.h"
+#include "common/errorreport.h"
+#include "common/filehelpers.h"
+#include "common/folderlock.h"
+#include "common/numeric.h"
+#include "common/platform.h"
+#include "common/saferename.h"
+#include "engine/contentname.h"
+#include "engine/nametemplate.h"
+#include "engine/passhost.h"
+#include "engine/pdftools.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kPreviewProcedure = u"Pendrel2021/08/31.Form1.PushButton3_Click"_s;
+const QString kRenameProcedure = u"Pendrel2021/08/31.Form1.PushButton5_Click"_s;
+const QString kLockFileName = u"pendrel.lock"_s;
+
+const QString kReasonNoText = u"  - password protected or text is protected."_s;
+const QString kReasonUnreadable =
+    u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
+    u"not proper PDF text."_s;
+const QString kReasonTimedOut = u"  - the text tool did not finish in time."_s;
+
+// Error reports raised anywhere during a pass (the tools' own traps included) reach the host that
+// runs it, like the pass's own messages.
+class MessengerScope
+{
+public:
+    explicit MessengerScope(Messenger& m) : m_previous(&messenger()) { SetMessenger(&m); }
+    ~MessengerScope() { SetMessenger(m_previous); }
+    MessengerScope(const MessengerScope&) = delete;
+    MessengerScope& operator=(const MessengerScope&) = delete;
+
+private:
+    Messenger* m_previous;
+};
+
+void tell(PassHost& host, const QString& text)
+{
+    host.showMessage(text, ApplicationTitle(), MessageIcon::None);
+}
+
+// Leading and trailing blanks only, as the classic Trim removes them; tabs stay.
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// i / m x 100 rounded down, computed exactly: floating point would show 28 for 29 of 100.
+int percent(int i, int m)
+{
+    if (m <= 0)
+        return 0;
+    return int(std::clamp<qint64>(qint64(i) * 100 / m, 0, 100));
+}
+
+void rest(PassHost& host)
+{
+    host.setPointer(Pointer::Default);
+    host.progressBar().setValue(0);
+    host.progressBar().setText(kProgressRestText);
+}
+
+class PreviewPass
+{
+public:
+    explicit PreviewPass(PassHost& host) : m_host(host), m_trap(kPreviewProcedure) {}
+
+    PreviewResult run()
+    {
+        if (m_host.fileCount() == 0) {
+            tell(m_host, u"No files added."_s);
+            m_result.inputMissing = true;
+            return m_result;
+        }
+        const bool content = m_host.namingChoice() == u"Content"_s;
+        if (content &&
+            (trimSpaces(m_host.positionText()).isEmpty() || trimSpaces(m_host.lengthText()).isEmpty())) {
+            tell(m_host, u"You forgot to input location/length."_s);
+            m_result.inputMissing = true;
+            return m_result;
+        }
+        if (!claimTempFolder(content ? Tool::Text : Tool::Info))
+            return m_result;
+
+        m_result.ran = true;
+        m_host.setPointer(Pointer::Busy);
+        m_host.clearPreview();
+        m_failureList.clear();
+
+        const int n = m_host.fileCount();
+        for (int i = 1; i <= n; ++i) {
+            if (!previewFile(i))
+                ++m_result.filesWithoutRow;
+            if (m_result.quit)
+                break;
+            m_trap.step(0, [&] { m_host.progressBar().setValue(percent(i, m_host.fileCount())); });
+            if (serviceAndCheckQuit())
+                break;
+        }
+        if (m_result.quit) {
+            // The user is leaving: everything goes back to rest, and nothing more is said.
+            rest(m_host);
+            m_result.filesWithoutRow = 0;
+            return m_result;
+        }
+        rest(m_host);
+        if (!trimSpaces(m_failureList).isEmpty())
+            tell(m_host, u"The following files could not be read:"_s + m_failureList);
+        return m_result;
+    }
+
+private:
+    // Two runs sharing the fixed file names of the temporary folder would read each other's
+    // results: one preview at a time holds it. The tool the mode needs is checked before the
+    // preview list is touched, so a missing tool costs the user nothing.
+    bool claimTempFolder(Tool tool)
+    {
+        QString temp;
+        if (!m_trap.step(0, [&] { temp = TempFolderPath(); })) {
+            m_result.toolsFailed = true;
+            return false;
+        }
+        const auto waiting = [this] {
+            return !serviceAndCheckQuit();
+        };
+        switch (m_lock.acquire(temp + kSep + kLockFileName, kTempFolderWaitMs, waiting)) {
+        case FolderLock::Result::Acquired:
+            break;
+        case FolderLock::Result::Busy:
+            if (m_result.quit)
+                return false;
+            tell(m_host, u"Another preview is running and using the temporary folder "_s + temp +
+                             u".\nNothing was changed. Try again when it has finished."_s);
+            m_result.otherPassRunning = true;
+            return false;
+        case FolderLock::Result::CannotOpen:
+            tell(m_host, u"Pendrel cannot create its lock file in the temporary folder "_s + temp + u" ("_s +
+                             QString::fromLocal8Bit(std::strerror(m_lock.error())) +
+                             u").\nSet TEMP to a folder that only you can write, and try again."_s);
+            m_result.toolsFailed = true;
+            return false;
+        }
+        ToolCheck check;
+        m_trap.step(0, [&] { check = CheckTool(tool); });
+        if (!check.ok) {
+            if (!check.message.isEmpty())
+                tell(m_host, check.message);
+            m_result.toolsFailed = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool serviceAndCheckQuit()
+    {
+        m_host.serviceEvents();
+        if (m_host.quitRequested())
+            m_result.quit = true;
+        return m_result.quit;
+    }
+
+    bool checkQuit()
+    {
+        if (m_host.quitRequested())
+            m_result.quit = true;
+        return m_result.quit;
+    }
+
+    ToolRun toolRun()
+    {
+        ToolRun run;
+        run.bar = &m_host.progressBar();
+        run.total = m_host.fileCount();
+        run.setPointer = [this](Pointer p) {
+            m_host.setPointer(p);
+        };
+        return run;
+    }
+
+    // Whether the file got a row.
+    bool previewFile(int i)
+    {
+        QString path;
+        if (!m_trap.step(0, [&] { path = m_host.fileAt(i); }))
+            return false;
+        bool found = false;
+        m_trap.step(0, [&] { found = ListingFindsFile(path); });
+        if (!found) {
+            tell(m_host, path + u" not found."_s);
+            return false;
+        }
+        QString choice;
+        m_trap.step(0, [&] { choice = m_host.namingChoice(); });
+        return choice == u"Content"_s ? contentBranch(path) : templateBranch(path, i);
+    }
+
+    bool templateBranch(const QString& path, int number)
+    {
+        NameFields fields;
+        fields.number = number;
+        m_trap.step(0, [&] {
+            fields.path = PathFields(path);
+            if (!fields.path.filenameError.isEmpty())
+                throw AppError(fields.path.filenameError);
+        });
+        m_trap.step(0, [&] { fields.info = ReadDocumentInfo(path, toolRun()); });
+        if (checkQuit()) {
+            RemoveToolFiles(ToolFiles::TemplateRowAdded);
+            return false;
+        }
+        QString target;
+        bool named = m_trap.step(0, [&] {
+            target = TargetPath(fields.path.folderPath, ExpandTemplate(m_host.templateText(), fields));
+        });
+        // A row needs a target that was really formed; an empty To would rename into nowhere.
+        bool added = named && m_trap.step(0, [&] { m_host.addPreviewRow(path, target); });
+        m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::TemplateRowAdded); });
+        return added;
+    }
+
+    bool contentBranch(const QString& path)
+    {
+        const QString folderPath = FolderOfPath(path);
+        TextOutcome outcome = TextOutcome::NoText;
+        const bool extracted = m_trap.step(0, [&] { outcome = ExtractDocumentText(path, toolRun()); });
+        if (checkQuit() || !extracted) {
+            RemoveToolFiles(ToolFiles::ContentNoText);
+            return false;
+        }
+        switch (outcome) {
+        case TextOutcome::CopyFailed:
+            m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentCopyFailed); });
+            return false;
+        case TextOutcome::NoText:
+            return unreadable(path, kReasonNoText);
+        case TextOutcome::Unreadable:
+            return unreadable(path, kReasonUnreadable);
+        case TextOutcome::TimedOut:
+            return unreadable(path, kReasonTimedOut);
+        case TextOutcome::TextReady:
+            break;
+        }
+        // A cut that raises an error (a position that is no number, below 1, a negative length)
+        // is reported and the file gets no row: a made-up "No_Name.pdf" is not what the user asked.
+        QString target;
+        const bool named = m_trap.step(0, [&] {
+            const QString text = ReadResultText();
+            const qint32 position = ToInt32(m_host.positionText());
+            const qint32 length = ToInt32(m_host.lengthText());
+            target = TargetPath(folderPath, ContentName(text, position, length));
+        });
+        const bool added = named && m_trap.step(0, [&] { m_host.addPreviewRow(path, target); });
+        m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentTextReady); });
+        return added;
+    }
+
+    bool unreadable(const QString& path, const QString& reason)
+    {
+        m_failureList += u'\n' + path + reason;
+        m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentNoText); });
+        return false;
+    }
+
+    PassHost& m_host;
+    Trap m_trap;
+    FolderLock m_lock;
+    QString m_failureList;
+    PreviewResult m_result;
+};
+} // namespace
+
+PreviewResult RunPreview(PassHost& host)
+{
+    MessengerScope scope(host);
+    return PreviewPass(host).run();
+}
+
+RenameResult RunRenames(PassHost& host)
+{
+    MessengerScope scope(host);
+    RenameResult result;
+    Trap trap(kRenameProcedure, ReportStyle::WithFiles);
+    QString source;
+    QString target;
+
+    int n = 0;
+    trap.step(110, [&] { n = host.previewCount(); });
+    for (int i = 1; i <= n; ++i) {
+        trap.step(112, [&] {
+            source = host.previewFrom(i);
+            trap.setFiles(source, target);
+        });
+        trap.step(114, [&] {
+            target = host.previewTo(i);
+            trap.setFiles(source, target);
+        });
+        trap.step(116, [&] { host.progressBar().setValue(percent(i, n)); });
+        trap.step(118, [&] { host.progressBar().setText(u"Processing: "_s + FileNameOfPath(source)); });
+        trap.step(120, [&] { host.serviceEvents(); });
+        if (host.quitRequested()) {
+            result.quit = true;
+            rest(host);
+            return result;
+        }
+        trap.step(122, [&] { host.setPointer(Pointer::Busy); });
+        bool go = false;
+        trap.step(124, [&] { go = IsExistingFile(source) && !IsExistingFile(target); });
+        if (go) {
+            if (trap.step(126, [&] { SafeRenameOrThrow(source, target); }))
+                ++result.renamed;
+            else
+                ++result.failed;
+        }
+    }
+    trap.step(132, [&] { host.setPointer(Pointer::Default); });
+    trap.step(134, [&] {
+        host.progressBar().setValue(0);
+        host.progressBar().setText(kProgressRestText);
+        tell(host, u"Done."_s);
+    });
+    return result;
+}

@@ -1,0 +1,192 @@
+#include "engine/planformat.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString hexEscape(char32_t c)
+{
+    return u"\\x"_s + QString::number(uint(c), 16).rightJustified(2, u'0').toUpper();
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+} // namespace
+
+bool IsControlCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+QString EscapePlanField(const QString& field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (const QChar c : field) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        default:
+            if (IsControlCharacter(c.unicode()))
+                out += hexEscape(c.unicode());
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> UnescapePlanField(const QString& field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= field.size())
+            return std::nullopt;
+        switch (field.at(i).unicode()) {
+        case u'\\':
+            out += u'\\';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u'x': {
+            const int hi = i + 1 < field.size() ? hexValue(field.at(i + 1)) : -1;
+            const int lo = i + 2 < field.size() ? hexValue(field.at(i + 2)) : -1;
+            if (hi < 0 || lo < 0)
+                return std::nullopt;
+            out += QChar(char16_t(hi * 16 + lo));
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+QString FormatPlan(const QList<PlanRow>& rows)
+{
+    QString out;
+    for (const PlanRow& row : rows)
+        out += EscapePlanField(row.from) + u'\t' + EscapePlanField(row.to) + u'\n';
+    return out;
+}
+
+PlanParse ParsePlan(const QString& text)
+{
+    PlanParse parse;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines.at(n);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.split(u'\t');
+        const auto fail = [&](const QString& why) {
+            parse.rows.clear();
+            parse.errorLine = int(n + 1);
+            parse.error = why;
+            return parse;
+        };
+        if (fields.size() != 2)
+            return fail(u"a row needs exactly two fields, From and To, separated by one TAB"_s);
+        const std::optional<QString> from = UnescapePlanField(fields.at(0));
+        const std::optional<QString> to = UnescapePlanField(fields.at(1));
+        if (!from || !to)
+            return fail(u"a backslash must start \\\\, \\t, \\n, \\r or \\xHH"_s);
+        if (from->isEmpty() || to->isEmpty())
+            return fail(u"From and To must not be empty"_s);
+        parse.rows.append({*from, *to});
+    }
+    return parse;
+}
+
+QString JsonString(const QString& text)
+{
+    QString out = u"\""_s;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        default:
+            if (IsControlCharacter(c.unicode()))
+                out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+QString FormatPlanJson(const QList<PlanRow>& rows)
+{
+    if (rows.isEmpty())
+        return u"[]\n"_s;
+    QString out = u"[\n"_s;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        out += u"  {\"from\": "_s + JsonString(rows.at(i).from) + u", \"to\": "_s +
+               JsonString(rows.at(i).to) + u'}';
+        out += i + 1 < rows.size() ? u",\n"_s : u"\n"_s;
+    }
+    return out + u"]\n"_s;
+}
+
+QString EscapeForTerminal(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c != u'\n' && c != u'\t' && IsControlCharacter(c.unicode()))
+            out += hexEscape(c.unicode());
+        else
+            out += c;
+    }
+    return out;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The text form of preview rows that the command line prints and reads back: one row a line,
+// From, a TAB, To. Inside a field a backslash, TAB, LF, CR and every other control character are
+// escaped (\\, \t, \n, \r, \xHH), so no file name can break a row or reach a terminal as a
+// control sequence.
+
+struct PlanRow
+{
+    QString from;
+    QString to;
+};
+
+QString EscapePlanField(const QString& field);
+// nullopt for a backslash that starts no known escape.
+std::optional<QString> UnescapePlanField(const QString& field);
+
+QString FormatPlan(const QList<PlanRow>& rows);
+
+struct PlanParse
+{
+    QList<PlanRow> rows;
+    int errorLine = 0; // 1-based line of the first malformed row, 0 when all are sound
+    QString error;
+};
+// Empty lines are passed over; a CR before a line's LF is dropped.
+PlanParse ParsePlan(const QString& text);
+
+// A JSON string literal, quotes included, with every control character escaped.
+QString JsonString(const QString& text);
+QString FormatPlanJson(const QList<PlanRow>& rows);
+
+// Control characters: C0, DEL and C1.
+bool IsControlCharacter(char32_t c);
+// Control characters other than LF and TAB written as \xHH, for messages shown on a terminal.
+QString EscapeForTerminal(const QString& text);

@@ -1,0 +1,314 @@
+// pendrel-cli end to end: the real program on real PDFs with the real poppler tools.
+
+#include "common/folderlock.h"
+#include "engine/pdftools.h"
+#include "tests/passes/pdffiles.h"
+#include "tests/passes/qstringprint.h"
+#include "tests/support/scratch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kUnreadable =
+    u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
+    u"not proper PDF text."_s;
+const QString kLocked = u"  - password protected or text is protected."_s;
+
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+QProcess* start(const QStringList& args, const QString& cwd, const QProcessEnvironment& env = {})
+{
+    auto* p = new QProcess;
+    p->setWorkingDirectory(cwd);
+    if (!env.isEmpty())
+        p->setProcessEnvironment(env);
+    p->start(BuildBinDir() + u"/pendrel-cli"_s, args);
+    return p;
+}
+
+CliRun finish(QProcess* p)
+{
+    CliRun r;
+    if (!p->waitForFinished(120000))
+        ADD_FAILURE() << "pendrel-cli did not finish";
+    r.code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    r.out = QString::fromUtf8(p->readAllStandardOutput());
+    r.err = QString::fromUtf8(p->readAllStandardError());
+    delete p;
+    return r;
+}
+
+CliRun cli(const QStringList& args, const QString& cwd, const QByteArray& input = {},
+           const QProcessEnvironment& env = {})
+{
+    QProcess* p = start(args, cwd, env);
+    if (!input.isNull()) {
+        p->write(input);
+        p->closeWriteChannel();
+    }
+    return finish(p);
+}
+
+QString row(const QString& from, const QString& to)
+{
+    return from + u'\t' + to + u'\n';
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+void writeText(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+} // namespace
+
+TEST(Cli, TemplateModeScansFoldersAndNumbersFilesByListPosition)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"docs/a.pdf"_s, u"Alpha"_s);
+    const QString b = MakeTextPdf(s, u"docs/sub/B.PDF"_s, u"Beta: draft"_s);
+    s.write(u"docs/notes.txt"_s, "not a pdf");
+    const QString single = MakeTextPdf(s, u"single.pdf"_s, u"Solo"_s);
+
+    // Relative paths are made absolute against the folder the program runs in.
+    CliRun r = cli({u"--template"_s, u"%No:00% %Title%"_s, u"docs"_s, u"./single.pdf"_s}, s.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out, row(a, s.file(u"docs/01 Alpha.pdf"_s)) +
+                         row(b, s.file(u"docs/sub/02 Beta- draft.pdf"_s)) +
+                         row(single, s.file(u"03 Solo.pdf"_s)));
+
+    r = cli({u"--json"_s, s.file(u"docs/a.pdf"_s)}, s.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + a + u"\", \"to\": \""_s + s.file(u"docs/Alpha.pdf"_s) +
+                         u"\"}\n]\n"_s);
+
+    // The empty template is allowed.
+    r = cli({u"--template"_s, QString(), single}, s.path());
+    EXPECT_EQ(r.out, row(single, s.file(u"No_Name.pdf"_s)));
+}
+
+TEST(Cli, ContentModeNamesTheFilesWhoseTextCannotBeRead)
+{
+    Scratch s;
+    const QString good = MakeTextPdf(s, u"good.pdf"_s, u"G"_s, {u"INVOICE No: 4711"_s, u"more"_s});
+    const QString scan = MakeScannedPdf(s, u"scan.pdf"_s);
+    const QString locked = MakeLockedPdf(s, u"locked.pdf"_s, u"L"_s);
+
+    const CliRun r = cli({u"--content"_s, u"1"_s, u"16"_s, good, scan, locked}, s.path());
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, row(good, s.file(u"INVOICE No- 4711.pdf"_s)));
+    EXPECT_EQ(r.err, u"The following files could not be read:\n"_s + scan + kUnreadable + u"\n"_s + locked +
+                         kLocked + u"\n"_s);
+}
+
+TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
+    const QString c = MakeTextPdf(s, u"c.pdf"_s, u"C"_s);
+
+    const CliRun r = cli({u"--template"_s, u"%No:00%"_s, u"a.pdf"_s, u"missing.pdf"_s, u"c.pdf"_s}, s.path());
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, row(a, s.file(u"01.pdf"_s)) + row(c, s.file(u"03.pdf"_s)));
+    EXPECT_EQ(r.err, s.file(u"missing.pdf"_s) + u" not found.\n"_s);
+}
+
+TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Alpha"_s);
+    const QString b = MakeTextPdf(s, u"b.pdf"_s, u"Taken"_s);
+    const QString taken = s.write(u"Taken.pdf"_s, "someone else's file");
+    const QByteArray aBytes = contents(a);
+
+    CliRun r = cli({u"--execute"_s, a, b}, s.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
+    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(contents(taken), "someone else's file");
+    EXPECT_TRUE(QFile::exists(b));
+
+    // Applying the same rows again finds the sources gone: nothing happens, and that is no failure.
+    r = cli({u"--apply"_s, u"-"_s}, s.path(), r.out.toUtf8());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
+    EXPECT_EQ(contents(taken), "someone else's file");
+}
+
+TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefusals)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
+    const QString b = MakeTextPdf(s, u"b.pdf"_s, u"B"_s);
+    const QString c = MakeTextPdf(s, u"c.pdf"_s, u"C"_s);
+    const QString d = MakeTextPdf(s, u"d.pdf"_s, u"D"_s);
+    const CliRun preview = cli({s.path()}, s.path());
+    ASSERT_EQ(preview.out, row(a, s.file(u"A.pdf"_s)) + row(b, s.file(u"B.pdf"_s)) +
+                               row(c, s.file(u"C.pdf"_s)) + row(d, s.file(u"D.pdf"_s)));
+
+    // After the preview: someone creates B.pdf, and the user edits the plan so that c goes into a
+    // folder that does not exist and d takes the name a gets first.
+    s.write(u"B.pdf"_s, "arrived later");
+    const QString plan = s.file(u"plan.tsv"_s);
+    writeText(plan, row(a, s.file(u"A.pdf"_s)) + row(b, s.file(u"B.pdf"_s)) +
+                        row(c, s.file(u"gone/C.pdf"_s)) + row(d, s.file(u"A.pdf"_s)));
+
+    const CliRun r = cli({u"--apply"_s, plan}, s.path());
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"
+                     u"Please email screenshot of this message to support@pendrel.org\nfile1: "_s +
+                         c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) + u"\nDone.\n"_s);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(contents(s.file(u"B.pdf"_s)), "arrived later");
+    EXPECT_TRUE(QFile::exists(c));
+    EXPECT_TRUE(QFile::exists(d));
+}
+
+TEST(Cli, NamesWithTabsNewlinesAndEscapesSurvivePreviewAndApply)
+{
+    Scratch s;
+    const QString tab = MakeTextPdf(s, u"tab\there.pdf"_s, u"New\x1b[31mRed"_s);
+    const QString newline = MakeTextPdf(s, u"new\nline.pdf"_s, u"back\\slash"_s);
+
+    const CliRun preview = cli({u"--template"_s, u"%Filename% %Title%"_s, tab, newline}, s.path());
+    EXPECT_EQ(preview.code, 0) << preview.err.toStdString();
+    const QString dir = s.path() + u'/';
+    EXPECT_EQ(preview.out, dir + u"tab\\there.pdf\t"_s + dir + u"tabhere New\\x1B[31mRed.pdf\n"_s + dir +
+                               u"new\\nline.pdf\t"_s + dir + u"newline back_slash.pdf\n"_s);
+
+    // The plan's first row as previewed; the second edited by hand to a name with a newline and a tab.
+    const QString plan = preview.out.section(u'\n', 0, 0) + u"\n"_s + dir + u"new\\nline.pdf\t"_s + dir +
+                         u"final\\nname\\t.pdf\n"_s;
+    const CliRun apply = cli({u"--apply"_s, u"-"_s}, s.path(), plan.toUtf8());
+    EXPECT_EQ(apply.code, 0) << apply.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir + u"tabhere New\x1b[31mRed.pdf"_s));
+    EXPECT_TRUE(QFile::exists(dir + u"final\nname\t.pdf"_s));
+    EXPECT_FALSE(QFile::exists(tab));
+    EXPECT_FALSE(QFile::exists(newline));
+
+    // Messages show such names too, without handing the terminal a control sequence.
+    const CliRun missing = cli({dir + u"gone\x1b[2J.pdf"_s}, s.path());
+    EXPECT_EQ(missing.err, dir + u"gone\\x1B[2J.pdf not found.\n"_s);
+}
+
+TEST(Cli, OnePreviewAtATimeUsesTheTemporaryFolder)
+{
+    Scratch s;
+    for (int i = 0; i < 12; ++i)
+        MakeTextPdf(s, u"docs/f%1.pdf"_s.arg(i, 2, 10, QChar(u'0')), u"Title %1"_s.arg(i));
+    const QString docs = s.file(u"docs"_s);
+    const CliRun alone = cli({docs}, s.path());
+    ASSERT_EQ(alone.code, 0);
+
+    // Another copy holds the folder for longer than this one waits.
+    {
+        FolderLock other;
+        ASSERT_EQ(other.acquire(TempFolderPath() + u"/pendrel.lock"_s, 0), FolderLock::Result::Acquired);
+        const CliRun r = cli({docs}, s.path());
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.startsWith(u"Another preview is running"_s)) << r.err.toStdString();
+    }
+
+    // Two copies started together: each either gives the whole, right answer or stops cleanly.
+    QProcess* first = start({docs}, s.path());
+    QProcess* second = start({docs}, s.path());
+    const CliRun runs[] = {finish(first), finish(second)};
+    int complete = 0;
+    for (const CliRun& r : runs) {
+        if (r.code == 0) {
+            ++complete;
+            EXPECT_EQ(r.out, alone.out);
+            EXPECT_EQ(r.err, QString());
+        } else {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, QString());
+            EXPECT_TRUE(r.err.startsWith(u"Another preview is running"_s)) << r.err.toStdString();
+        }
+    }
+    EXPECT_GE(complete, 1);
+}
+
+TEST(Cli, StopsWithItsOwnCodesWhenThereIsNothingToDoOrNoToolToDoItWith)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
+    s.mkdir(u"empty"_s);
+
+    CliRun r = cli({s.file(u"empty"_s)}, s.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, u"No files added.\n"_s);
+
+    r = cli({u"--content"_s, u" "_s, u"5"_s, a}, s.path());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, u"You forgot to input location/length.\n"_s);
+    EXPECT_EQ(r.out, QString());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PATH"_s, s.mkdir(u"no-tools"_s));
+    r = cli({u"--json"_s, a}, s.path(), {}, env);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(u"pdfinfo"_s)) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"[]\n"_s);
+    EXPECT_TRUE(QFile::exists(a));
+}
+
+TEST(Cli, UsageErrorsExplainTheInterface)
+{
+    Scratch s;
+    const QList<QStringList> wrong = {
+        {},
+        {u"--template"_s},
+        {u"--content"_s, u"1"_s},
+        {u"--template"_s, u"x"_s, u"--content"_s, u"1"_s, u"2"_s, u"a.pdf"_s},
+        {u"--apply"_s, u"plan.tsv"_s, u"a.pdf"_s},
+        {u"--apply"_s, u"missing-plan.tsv"_s},
+        {u"--frobnicate"_s, u"a.pdf"_s},
+    };
+    for (const QStringList& args : wrong) {
+        const CliRun r = cli(args, s.path());
+        EXPECT_EQ(r.code, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"pendrel-cli: "_s)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(u"Usage: pendrel-cli"_s));
+        EXPECT_EQ(r.out, QString());
+    }
+
+    // A plan that does not parse renames nothing at all.
+    const QString a = s.write(u"a.pdf"_s, "a");
+    const CliRun bad =
+        cli({u"--apply"_s, u"-"_s}, s.path(), row(a, s.file(u"b.pdf"_s)).toUtf8() + "broken line\n");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.startsWith(u"pendrel-cli: plan line 2: "_s)) << bad.err.toStdString();
+    EXPECT_TRUE(QFile::exists(a));
+
+    const CliRun help = cli({u"--help"_s}, s.path());
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Usage: pendrel-cli"_s));
+    const CliRun version = cli({u"--version"_s}, s.path());
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, u"pendrel-cli "_s + QStringLiteral(PENDREL_VERSION) + u'\n');
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Scratch;
+
+// Real PDFs for the pass and command-line tests, written by our own PDF writer.
+// A PDF with a title and one page holding the given lines of text.
+QString MakeTextPdf(const Scratch& scratch, const QString& relative, const QString& title,
+                    const QStringList& lines = {QStringLiteral("Some proper text on this page")});
+// A PDF whose one page is an image-like rectangle: the text tool finds no text on it.
+QString MakeScannedPdf(const Scratch& scratch, const QString& relative);
+// A copy of a PDF that opens only with a user password (qpdf, AES-256).
+QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QString& title);

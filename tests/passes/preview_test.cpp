@@ -1,0 +1,385 @@
+#include "common/branding.h"
+#include "common/folderlock.h"
+#include "common/runner.h"
+#include "engine/passes.h"
+#include "engine/pdftools.h"
+#include "tests/passes/fakehost.h"
+#include "tests/passes/pdffiles.h"
+#include "tests/passes/qstringprint.h"
+#include "tests/support/scratch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kPreviewTrap = u"\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n\n"
+                             u"Please email screenshot of this message to support@pendrel.org"_s;
+const QString kUnreadable =
+    u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
+    u"not proper PDF text."_s;
+const QString kLocked = u"  - password protected or text is protected."_s;
+const QString kTimedOut = u"  - the text tool did not finish in time."_s;
+
+// What the tool runs leave in the temporary folder besides the lock: at most "result.txt".
+QStringList leftInTemp()
+{
+    QStringList names = QDir(TempFolderPath()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(u"pendrel.lock"_s);
+    names.removeAll(u"result.txt"_s);
+    return names;
+}
+
+// The log of what the pass did to the list, the bar's value, the pointer and the messages; the
+// tool runner's own restoring of the bar text and the event services are left out.
+QStringList passSteps(const FakeHost& host)
+{
+    return host.logWithout({u"text: "_s, u"service"_s});
+}
+} // namespace
+
+struct StopCase
+{
+    const char* name;
+    QStringList files;
+    QString choice;
+    QString position;
+    QString length;
+    QString message;
+};
+
+class PreviewStops : public ::testing::TestWithParam<StopCase>
+{
+};
+
+TEST_P(PreviewStops, BeforeTouchingAnything)
+{
+    const StopCase& c = GetParam();
+    Scratch scratch;
+    FakeHost host;
+    for (const QString& f : c.files)
+        host.files.append(MakeTextPdf(scratch, f, u"T"_s));
+    host.choice = c.choice;
+    host.position = c.position;
+    host.length = c.length;
+    host.rows = {{u"/old/from.pdf"_s, u"/old/to.pdf"_s}};
+
+    const PreviewResult result = RunPreview(host);
+
+    EXPECT_FALSE(result.ran);
+    EXPECT_TRUE(result.inputMissing);
+    EXPECT_EQ(host.log, QStringList{u"message: "_s + c.message});
+    EXPECT_EQ(host.captions, QStringList{ApplicationTitle()});
+    EXPECT_EQ(host.icons.value(0), MessageIcon::None);
+    EXPECT_EQ(host.rows.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PreviewStops,
+    ::testing::ValuesIn(std::vector<StopCase>{
+        {"NoFilesTemplate", {}, u"Title"_s, {}, {}, u"No files added."_s},
+        {"NoFilesContent", {}, u"Content"_s, {}, {}, u"No files added."_s},
+        {"NoPosition", {u"a.pdf"_s}, u"Content"_s, {}, u"3"_s, u"You forgot to input location/length."_s},
+        {"BlankLength",
+         {u"a.pdf"_s},
+         u"Content"_s,
+         u"2"_s,
+         u"   "_s,
+         u"You forgot to input location/length."_s},
+        {"BothBlank", {u"a.pdf"_s}, u"Content"_s, u" "_s, u" "_s, u"You forgot to input location/length."_s},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preview, TemplateModeNumbersByListPositionAndPassesOverMissingFiles)
+{
+    Scratch scratch;
+    FakeHost host;
+    const QString a = MakeTextPdf(scratch, u"docs/a.pdf"_s, u"Alpha"_s);
+    const QString missing = scratch.file(u"docs/missing.pdf"_s);
+    const QString hidden = MakeTextPdf(scratch, u"docs/.hidden.pdf"_s, u"Hidden"_s);
+    const QString c = MakeTextPdf(scratch, u"docs/c.pdf"_s, u"Q3: Results/Draft"_s);
+    host.files = {a, missing, hidden, c};
+    host.choice = u"Title"_s;
+    host.nameTemplate = u"%No:00% %Title%"_s;
+    const QString docs = scratch.file(u"docs/"_s);
+
+    const PreviewResult result = RunPreview(host);
+
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.filesWithoutRow, 2);
+    EXPECT_EQ(passSteps(host), (QStringList{
+                                   u"pointer: 11"_s,
+                                   u"clear"_s,
+                                   u"row: "_s + a + u" -> "_s + docs + u"01 Alpha.pdf"_s,
+                                   u"value: 25"_s,
+                                   u"message: "_s + missing + u" not found."_s,
+                                   u"value: 50"_s,
+                                   u"message: "_s + hidden + u" not found."_s,
+                                   u"value: 75"_s,
+                                   u"row: "_s + c + u" -> "_s + docs + u"04 Q3- Results_Draft.pdf"_s,
+                                   u"value: 100"_s,
+                                   u"pointer: 0"_s,
+                                   u"value: 0"_s,
+                               }));
+    EXPECT_EQ(host.text(), u"Progress Bar"_s);
+    EXPECT_GE(host.services, 4);
+    EXPECT_EQ(leftInTemp(), QStringList{});
+
+    // A second press rebuilds the same list from scratch.
+    const auto first = host.rows;
+    RunPreview(host);
+    EXPECT_EQ(host.rows, first);
+}
+
+TEST(Preview, EmptyTemplateGivesNoNameForEveryFile)
+{
+    Scratch scratch;
+    FakeHost host;
+    host.files = {MakeTextPdf(scratch, u"a.pdf"_s, u"Alpha"_s), MakeTextPdf(scratch, u"b.pdf"_s, u"Beta"_s)};
+    host.choice = u"Title"_s;
+
+    RunPreview(host);
+
+    ASSERT_EQ(host.rows.size(), 2);
+    EXPECT_EQ(host.rows[0].second, scratch.file(u"No_Name.pdf"_s));
+    EXPECT_EQ(host.rows[1].second, scratch.file(u"No_Name.pdf"_s));
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST(Preview, NameTooShortToLoseItsExtensionIsReportedAndTheFileStillGetsARow)
+{
+    Scratch scratch;
+    FakeHost host;
+    host.files = {scratch.write(u"abc"_s, "not a pdf")};
+    host.choice = u"Title"_s;
+    host.nameTemplate = u"%Filename%x%Title%"_s;
+
+    const PreviewResult result = RunPreview(host);
+
+    EXPECT_EQ(host.messages, QStringList{u"Invalid procedure call or argument"_s + kPreviewTrap});
+    EXPECT_EQ(host.captions, QStringList{u"Application Error"_s});
+    EXPECT_EQ(host.icons, QList<MessageIcon>{MessageIcon::Warning});
+    ASSERT_EQ(host.rows.size(), 1);
+    EXPECT_EQ(host.rows[0].second, scratch.file(u"x.pdf"_s));
+    EXPECT_EQ(result.filesWithoutRow, 0);
+}
+
+TEST(Preview, NamingChoiceTemplateAndCutAreReadAfreshForEveryFile)
+{
+    Scratch scratch;
+    FakeHost host;
+    const QStringList text = {u"INVOICE No: 4711"_s, u"more text"_s};
+    host.files = {MakeTextPdf(scratch, u"a.pdf"_s, u"Alpha"_s, text),
+                  MakeTextPdf(scratch, u"b.pdf"_s, u"Beta"_s, text),
+                  MakeTextPdf(scratch, u"c.pdf"_s, u"Gamma"_s, text)};
+    host.choice = u"Title"_s;
+    host.nameTemplate = u"%Title%"_s;
+    host.afterFile = [&](int n) {
+        if (n == 1) { // after the first file, the user picks content mode
+            host.choice = u"Content"_s;
+            host.position = u"1"_s;
+            host.length = u"7"_s;
+        }
+        if (n == 2) { // after the second, back to a template that changed meanwhile
+            host.choice = u"%Title%"_s;
+            host.nameTemplate = u"%No:0%-%Title%"_s;
+        }
+    };
+
+    RunPreview(host);
+
+    ASSERT_EQ(host.rows.size(), 3);
+    EXPECT_EQ(host.rows[0].second, scratch.file(u"Alpha.pdf"_s));
+    EXPECT_EQ(host.rows[1].second, scratch.file(u"INVOICE.pdf"_s));
+    EXPECT_EQ(host.rows[2].second, scratch.file(u"3-Gamma.pdf"_s));
+}
+
+TEST(Preview, ContentModeCollectsUnreadableFilesIntoOneMessage)
+{
+    Scratch scratch;
+    FakeHost host;
+    const QStringList text = {u"INVOICE No: 4711"_s, u"Total: 5/7 ?"_s};
+    const QString good = MakeTextPdf(scratch, u"good.pdf"_s, u"G"_s, text);
+    const QString scan = MakeScannedPdf(scratch, u"scan.pdf"_s);
+    const QString locked = MakeLockedPdf(scratch, u"locked.pdf"_s, u"L"_s);
+    const QString good2 = MakeTextPdf(scratch, u"sub/good2.pdf"_s, u"G2"_s, text);
+    host.files = {good, scan, locked, good2};
+    host.choice = u"Content"_s;
+    host.position = u"1"_s;
+    host.length = u"16"_s;
+
+    const PreviewResult result = RunPreview(host);
+
+    EXPECT_EQ(result.filesWithoutRow, 2);
+    EXPECT_EQ(host.rows, (QList<std::pair<QString, QString>>{
+                             {good, scratch.file(u"INVOICE No- 4711.pdf"_s)},
+                             {good2, scratch.file(u"sub/INVOICE No- 4711.pdf"_s)},
+                         }));
+    EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + scan + kUnreadable +
+                                         u"\n"_s + locked + kLocked});
+    // The message comes after the pass is back at rest.
+    EXPECT_EQ(passSteps(host).mid(passSteps(host).size() - 3),
+              (QStringList{u"pointer: 0"_s, u"value: 0"_s, host.log.last()}));
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+struct CutCase
+{
+    const char* name;
+    QString position;
+    QString length;
+    QString description; // empty: any description
+};
+
+class PreviewCutErrors : public ::testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(PreviewCutErrors, AreReportedForEachFileWhichThenGetsNoRow)
+{
+    const CutCase& c = GetParam();
+    Scratch scratch;
+    FakeHost host;
+    host.files = {MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s), MakeTextPdf(scratch, u"b.pdf"_s, u"B"_s)};
+    host.choice = u"Content"_s;
+    host.position = c.position;
+    host.length = c.length;
+
+    const PreviewResult result = RunPreview(host);
+
+    EXPECT_TRUE(host.rows.isEmpty());
+    EXPECT_EQ(result.filesWithoutRow, 2);
+    ASSERT_EQ(host.messages.size(), 2);
+    for (const QString& m : host.messages) {
+        EXPECT_TRUE(m.endsWith(kPreviewTrap)) << m.toStdString();
+        if (!c.description.isEmpty())
+            EXPECT_EQ(m, c.description + kPreviewTrap);
+    }
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PreviewCutErrors,
+                         ::testing::ValuesIn(std::vector<CutCase>{
+                             {"PositionNotANumber", u"abc"_s, u"5"_s, u"Type mismatch"_s},
+                             {"LengthTooLarge", u"1"_s, u"3e9"_s, u"Overflow"_s},
+                             {"PositionZero", u"0"_s, u"5"_s, {}},
+                             {"NegativeLength", u"1"_s, u"-1"_s, {}},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preview, QuitStopsAtTheNextEventServiceAndSaysNothingMore)
+{
+    Scratch scratch;
+    FakeHost host;
+    const QString good = MakeTextPdf(scratch, u"good.pdf"_s, u"G"_s);
+    host.files = {good, MakeScannedPdf(scratch, u"scan.pdf"_s), scratch.file(u"missing.pdf"_s),
+                  MakeTextPdf(scratch, u"c.pdf"_s, u"C"_s)};
+    host.choice = u"Content"_s;
+    host.position = u"1"_s;
+    host.length = u"4"_s;
+    host.afterFile = [&](int n) {
+        host.quit = n == 2;
+    }; // closed as the second file is done
+
+    const PreviewResult result = RunPreview(host);
+
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(host.rows.size(), 1);
+    EXPECT_TRUE(host.messages.isEmpty()); // neither "not found." nor the unreadable list
+    EXPECT_EQ(host.pointer, Pointer::Default);
+}
+
+TEST(Preview, AnotherPreviewHoldingTheTemporaryFolderStopsThisOneUntouched)
+{
+    Scratch scratch;
+    FolderLock other;
+    ASSERT_EQ(other.acquire(TempFolderPath() + u"/pendrel.lock"_s, 0), FolderLock::Result::Acquired);
+    FakeHost host;
+    host.files = {MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s)};
+    host.choice = u"Title"_s;
+    host.nameTemplate = u"%Title%"_s;
+    host.rows = {{u"/old/from.pdf"_s, u"/old/to.pdf"_s}};
+
+    // Closing the program while it waits ends the wait at once, silently.
+    host.onService = [&](int n) {
+        host.quit = n >= 3;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    PreviewResult result = RunPreview(host);
+    EXPECT_TRUE(result.quit);
+    EXPECT_LT(clock.elapsed(), kTempFolderWaitMs);
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    host.quit = false;
+    host.onService = {};
+    result = RunPreview(host);
+    EXPECT_TRUE(result.otherPassRunning);
+    EXPECT_FALSE(result.ran);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith(u"Another preview is running"_s))
+        << host.messages[0].toStdString();
+    EXPECT_EQ(host.rows.size(), 1);
+    EXPECT_TRUE(host.logOnly(u"pointer"_s).isEmpty());
+
+    other.release();
+    result = RunPreview(host);
+    EXPECT_TRUE(result.ran);
+    ASSERT_EQ(host.rows.size(), 1);
+    EXPECT_EQ(host.rows[0].second, scratch.file(u"A.pdf"_s));
+}
+
+TEST(Preview, MissingToolStopsBeforeTheListIsTouched)
+{
+    Scratch scratch;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.mkdir(u"empty-bin"_s).toUtf8());
+    FakeHost host;
+    host.files = {MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s)};
+    host.choice = u"Content"_s;
+    host.position = u"1"_s;
+    host.length = u"2"_s;
+    host.rows = {{u"/old/from.pdf"_s, u"/old/to.pdf"_s}};
+
+    const PreviewResult result = RunPreview(host);
+    qputenv("PATH", path);
+
+    EXPECT_TRUE(result.toolsFailed);
+    EXPECT_FALSE(result.ran);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].contains(u"pdftotext"_s)) << host.messages[0].toStdString();
+    EXPECT_EQ(host.rows.size(), 1);
+    EXPECT_TRUE(host.logOnly(u"pointer"_s).isEmpty());
+}
+
+TEST(Preview, TextToolThatNeverFinishesIsListedAndThePassGoesOn)
+{
+    Scratch scratch;
+    // A text tool that answers the check but hangs on every document.
+    const QString fake =
+        scratch.write(u"fakebin/pdftotext"_s, "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    SetRunTimeLimit(300);
+    FakeHost host;
+    const QString a = MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s);
+    const QString b = MakeTextPdf(scratch, u"b.pdf"_s, u"B"_s);
+    host.files = {a, b};
+    host.choice = u"Content"_s;
+    host.position = u"1"_s;
+    host.length = u"4"_s;
+
+    const PreviewResult result = RunPreview(host);
+    qputenv("PATH", path);
+    SetRunTimeLimit(kDefaultRunTimeLimitMs);
+
+    EXPECT_EQ(result.filesWithoutRow, 2);
+    EXPECT_TRUE(host.rows.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + a + kTimedOut +
+                                         u"\n"_s + b + kTimedOut});
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
