@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     Form1 form(settings);
     BoxMessenger boxes(&form);
     SetMessenger(&boxes);
+    form.setMessenger(&boxes);
     form.Form_Load();
     form.show();
     const int status = QApplication::exec();

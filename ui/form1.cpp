@@ -76,7 +76,8 @@ bool HasLocalFiles(const QMimeData* data)
 Form1::Form1(SettingsStore& settings, Form1Services services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_programFolder(std::move(services.programFolder)), m_dialogs(services.dialogs),
+      m_settings(settings), m_programFolder(std::move(services.programFolder)),
+      m_messenger(services.messenger ? services.messenger : &messenger()), m_dialogs(services.dialogs),
       m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit))
 {
     if (m_programFolder.isEmpty())
@@ -317,12 +318,12 @@ void Form1::Form_Load()
 void Form1::showMessage(const QString& text, const QString& caption, MessageIcon icon)
 {
     if (!QuitRequested())
-        messenger().showMessage(text, caption, icon);
+        m_messenger->showMessage(text, caption, icon);
 }
 
 bool Form1::askYesNo(const QString& text, const QString& caption)
 {
-    return !QuitRequested() && messenger().askYesNo(text, caption);
+    return !QuitRequested() && m_messenger->askYesNo(text, caption);
 }
 
 int Form1::fileCount()

@@ -27,6 +27,8 @@ class SettingsStore;
 struct Form1Services
 {
     QString programFolder;
+    // Where the passes' messages go; by default the messenger installed when the window is made.
+    Messenger* messenger = nullptr;
     FileDialogs* dialogs = nullptr;
     DesktopShell* shell = nullptr;
     // A uniform number in [0, 1).
@@ -46,6 +48,9 @@ public:
 
     // The start-up sequence; runs once, before the window is first shown.
     void Form_Load();
+    // The passes install their host as the process-wide messenger while they run, so the window
+    // keeps its own way out to the user.
+    void setMessenger(Messenger* messenger) { m_messenger = messenger; }
 
     // PassHost
     void showMessage(const QString& text, const QString& caption, MessageIcon icon) override;
@@ -135,6 +140,7 @@ private:
 
     SettingsStore& m_settings;
     QString m_programFolder;
+    Messenger* m_messenger;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DesktopShell> m_ownShell;
     FileDialogs* m_dialogs;
