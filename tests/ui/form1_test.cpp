@@ -217,6 +217,13 @@ TEST(Form1StartUp, SkinAndHandFollowTheFilesBesideTheProgram)
     MoveOver(plain->PushButton2);
     EXPECT_EQ(plain->pointer(), Pointer::Hand);
     EXPECT_EQ(plain->PushButton2->cursor().shape(), Qt::ArrowCursor);
+    // Without "drag.ico" a dragged row keeps the standard pointer.
+    plain->ListView1->append(u"/a.pdf"_s);
+    const QPoint row = plain->ListView1->visualItemRect(plain->ListView1->topLevelItem(0)).center();
+    Press(plain->ListView1->viewport(), row);
+    EXPECT_TRUE(plain->DraggedItem.isValid());
+    EXPECT_EQ(plain->ListView1->viewport()->cursor().shape(), Qt::ArrowCursor);
+    Release(plain->ListView1->viewport(), row);
 
     WindowUnderTest skinned(settings);
     QFile sheet(ShippedDataFolder() + u"/x/o.cjs"_s);
