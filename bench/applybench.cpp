@@ -94,5 +94,7 @@ int main(int argc, char** argv)
     std::printf("pendrel-cli --apply (whole process) %8.1f ms\n", mo);
     std::printf("python3 loop (whole process)        %8.1f ms\n", mp);
     std::printf("pendrel-cli / python3 = %.2f   (aim <= 1.20)\n", mo / mp);
+    const double fo = *std::min_element(o.begin(), o.end()), fp = *std::min_element(p.begin(), p.end());
+    std::printf("fastest rounds: %.1f ms against %.1f ms, ratio %.2f\n", fo, fp, fo / fp);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 500;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
 
     QTemporaryDir scratch;
     const QString docs = scratch.path() + u"/docs"_s;
@@ -85,9 +86,13 @@ int main(int argc, char** argv)
     TimedRun(ours, QFile::encodeName(out), "/dev/null", &status);
     QFile check(out);
     check.open(QIODevice::ReadOnly);
-    const int titled = int(check.readAll().count(".pdf\t")) == count ? count : -1;
+    const QString rows = QString::fromUtf8(check.readAll());
+    int titled = 0;
+    for (int i = 0; i < count; ++i)
+        titled += rows.contains(u"/Report number %1.pdf\n"_s.arg(i));
     if (status != 0 || titled != count) {
-        std::fprintf(stderr, "pendrel-cli did not preview all %d files (status %d)\n", count, status);
+        std::fprintf(stderr, "pendrel-cli named %d of %d files by their titles (status %d)\n", titled, count,
+                     status);
         return 1;
     }
 
@@ -122,14 +127,20 @@ int main(int argc, char** argv)
             }
         }
     }
-    const double mo = Median(o), ma = Median(a), ma2 = Median(a2), mb = Median(b);
-    std::printf("preview of %d PDFs in template mode, median of %d rounds\n", count, rounds);
-    std::printf("pendrel-cli (whole process) %8.1f ms  %6.2f ms/file\n", mo, mo / count);
-    std::printf("(a) shell loop              %8.1f ms  %6.2f ms/file\n", ma, ma / count);
-    std::printf("(a') shell loop, read       %8.1f ms  %6.2f ms/file\n", ma2, ma2 / count);
-    std::printf("(b) pdfinfo directly        %8.1f ms  %6.2f ms/file\n", mb, mb / count);
-    std::printf("pendrel-cli / (a)  = %.2f   (aim <= 0.80)\n", mo / ma);
-    std::printf("pendrel-cli / (a') = %.2f\n", mo / ma2);
-    std::printf("pendrel-cli / (b)  = %.2f   (aim <= 1.25)\n", mo / mb);
+    // Other work on the machine comes and goes: the median says what a user sees, the fastest
+    // round what each method costs when left alone.
+    const auto report = [&](const char* what, const std::function<double(std::vector<double>)>& pick) {
+        const double mo = pick(o), ma = pick(a), ma2 = pick(a2), mb = pick(b);
+        std::printf("preview of %d PDFs in template mode, %s of %d rounds\n", count, what, rounds);
+        std::printf("pendrel-cli (whole process) %8.1f ms  %6.2f ms/file\n", mo, mo / count);
+        std::printf("(a) shell loop              %8.1f ms  %6.2f ms/file\n", ma, ma / count);
+        std::printf("(a') shell loop, read       %8.1f ms  %6.2f ms/file\n", ma2, ma2 / count);
+        std::printf("(b) pdfinfo directly        %8.1f ms  %6.2f ms/file\n", mb, mb / count);
+        std::printf("pendrel-cli / (a)  = %.2f   (aim <= 0.80)\n", mo / ma);
+        std::printf("pendrel-cli / (a') = %.2f\n", mo / ma2);
+        std::printf("pendrel-cli / (b)  = %.2f   (aim <= 1.25)\n\n", mo / mb);
+    };
+    report("median", Median);
+    report("fastest", [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); });
     return 0;
 }
