@@ -544,12 +544,12 @@ void Form1::Text1_Change()
     m_settings.save(u"Text1"_s, Text1->text());
 }
 
-bool Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
+void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
 {
     // Focus taken by a message box or another window, or handed back by the check itself, is no
     // move of the user's: checking then would make two invalid boxes trade messages forever.
     if (m_givingFocusBack || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return false;
+        return;
     // The check runs once the focus has settled, so the message cannot disturb the move.
     QTimer::singleShot(0, this, [this, box] {
         if (box->text().trimmed().isEmpty() || IsNumeric(box->text()))
@@ -559,7 +559,6 @@ bool Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
         box->setFocus(Qt::OtherFocusReason);
         m_givingFocusBack = false;
     });
-    return true;
 }
 
 void Form1::PushButton1_Click()

@@ -117,7 +117,7 @@ private:
     void PushButton_MouseMove();
     void Combo1_Click();
     void Text1_Change();
-    bool TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason);
+    void TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason);
     void ListView1_OLEDragOver(QDragMoveEvent* event);
     void ListView1_OLEDragDrop(QDropEvent* event);
     void ListView1_KeyDown(QKeyEvent* event);
