@@ -1,9 +1,27 @@
+#include "common/events.h"
+#include "common/messenger.h"
+#include "common/settings.h"
+#include "ui/boxmessenger.h"
+#include "ui/form1.h"
+
 #include <QApplication>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::fputs("The Pendrel window is not built yet; use pendrel-cli for now.\n", stderr);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("pendrel"));
+    QApplication::setApplicationVersion(QStringLiteral(PENDREL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pendrel"));
+    SetEventHook([] { QCoreApplication::processEvents(); });
+
+    IniSettingsStore settings;
+    Form1 form(settings);
+    BoxMessenger boxes(&form);
+    SetMessenger(&boxes);
+    form.setMessenger(&boxes);
+    form.Form_Load();
+    form.show();
+    const int status = QApplication::exec();
+    SetMessenger(nullptr);
+    return status;
 }

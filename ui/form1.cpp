@@ -1,0 +1,778 @@
+#include "ui/form1.h"
+
+#include "common/branding.h"
+#include "common/errorreport.h"
+#include "common/events.h"
+#include "common/filehelpers.h"
+#include "common/numeric.h"
+#include "common/programfolder.h"
+#include "common/settings.h"
+#include "engine/passes.h"
+#include "filelist/folderscan.h"
+#include "filelist/samples.h"
+#include "ui/filelistview.h"
+#include "ui/pointerfile.h"
+#include "ui/windowseams.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kQualifiedPrefix = u"Pendrel2021/08/31.Form1."_s;
+
+int Twips(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+const QStringList kPickerEntries = {
+    u"%Filename%"_s, u"%Filesize%"_s, u"%Filefullname%"_s, u"%Foldername%"_s, u"%No:000%"_s,
+    u"%Title%"_s,    u"%Author%"_s,   u"%Subject%"_s,      u"%Keywords%"_s,   u"%Creator%"_s,
+    u"%Producer%"_s, u"%Date%"_s,     u"%Time%"_s,         u"Content"_s,
+};
+
+// Handlers the design leaves without a trap still must not end the program on an unexpected
+// error: Qt cannot carry an exception out of an event handler.
+template <typename F> void Guarded(const char* handler, F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+        ReportError(DescribeException(std::current_exception()),
+                    kQualifiedPrefix + QLatin1StringView(handler), 0);
+    }
+}
+
+bool HasLocalFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
+Form1::Form1(SettingsStore& settings, Form1Services services)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_settings(settings), m_programFolder(std::move(services.programFolder)),
+      m_messenger(services.messenger ? services.messenger : &messenger()), m_dialogs(services.dialogs),
+      m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit))
+{
+    if (m_programFolder.isEmpty())
+        m_programFolder = ProgramFolder();
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<QtFileDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+    if (!m_shell) {
+        m_ownShell = std::make_unique<QtDesktopShell>();
+        m_shell = m_ownShell.get();
+    }
+    if (!m_random)
+        m_random = [] {
+            return QRandomGenerator::global()->generateDouble();
+        };
+    if (!m_quit)
+        m_quit = [] {
+            QCoreApplication::quit();
+        };
+    buildControls();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls()
+{
+    setObjectName(u"Form1"_s);
+    setFixedSize(Twips(8040), Twips(8370));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // The designed look: white background, Arial bold (or its metric twin).
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    const QString family = QFontDatabase::hasFamily(u"Arial"_s) ? u"Arial"_s : u"Liberation Sans"_s;
+    QFont font(family);
+    font.setBold(true);
+    font.setPointSizeF(9);
+    setFont(font);
+    QFont buttonFont = font;
+    buttonFont.setPointSizeF(11.25);
+
+    auto button = [&](QPushButton*& member, const char* name, const QString& caption, QWidget* parent) {
+        member = new QPushButton(caption, parent);
+        member->setObjectName(QLatin1StringView(name));
+        member->setFont(buttonFont);
+        member->setAutoDefault(false);
+        member->setMouseTracking(true);
+        // A movement over a button is the button's alone; passing it on would undo the hand.
+        member->setAttribute(Qt::WA_NoMousePropagation);
+    };
+    button(PushButton8, "PushButton8", u"Help"_s, this);
+    Place(PushButton8, 120, 120, 7800, 405);
+
+    ListView1 = new FileListView(this);
+    ListView1->setObjectName(u"ListView1"_s);
+    Place(ListView1, 120, 630, 7800, 1815);
+    ListView1->setToolTip(
+        u"Drag and drop files here. Double-click item to remove it. Move | line to right and "
+        u"out of window to reveal full names."_s);
+    ListView1->setAcceptDrops(true);
+    ListView1->setDragEnabled(false);
+    ListView1->setAutoScroll(false);
+    ListView1->viewport()->setMouseTracking(true);
+    connect(ListView1, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        Guarded("ListView1_ItemClick", [&] { ListView1_ItemClick(index); });
+    });
+
+    button(PushButton6, "PushButton6", u"1. Add File(s)"_s, this);
+    Place(PushButton6, 120, 2550, 3840, 405);
+    button(PushButton7, "PushButton7", u"1. Add All File(s) In Folder"_s, this);
+    Place(PushButton7, 4080, 2550, 3840, 405);
+    button(PushButton2, "PushButton2", u"Clear List"_s, this);
+    Place(PushButton2, 120, 3060, 3840, 405);
+    button(PushButton4, "PushButton4", u"Load Sample/Example Files"_s, this);
+    Place(PushButton4, 4080, 3060, 3840, 405);
+
+    Frame1 = new QGroupBox(u"Filename Options"_s, this);
+    Frame1->setObjectName(u"Frame1"_s);
+    Place(Frame1, 120, 3540, 7800, 1230);
+    Frame1->setMouseTracking(true);
+
+    auto label = [&](QLabel*& member, const char* name, const QString& caption) {
+        member = new QLabel(caption, Frame1);
+        member->setObjectName(QLatin1StringView(name));
+    };
+    auto textBox = [&](QLineEdit*& member, const char* name) {
+        member = new QLineEdit(Frame1);
+        member->setObjectName(QLatin1StringView(name));
+    };
+    label(Label1, "Label1", u"Rename Filename:"_s);
+    Place(Label1, 240, 315, 1560, 225);
+    textBox(Text1, "Text1");
+    Place(Text1, 1920, 240, 5655, 375);
+    label(Label3, "Label3", u"Position:"_s);
+    Place(Label3, 945, 315, 735, 225);
+    textBox(Text2, "Text2");
+    Place(Text2, 1800, 240, 1695, 375);
+    label(Label4, "Label4", u"Length:"_s);
+    Place(Label4, 4320, 315, 630, 225);
+    textBox(Text3, "Text3");
+    Place(Text3, 5040, 240, 1095, 375);
+    Combo1 = new QComboBox(Frame1);
+    Combo1->setObjectName(u"Combo1"_s);
+    Combo1->setEditable(false);
+    Combo1->setMaxVisibleItems(14);
+    Place(Combo1, 240, 720, 5655, 345);
+    button(PushButton1, "PushButton1", u"2. Add"_s, Frame1);
+    Place(PushButton1, 6000, 720, 1560, 345);
+    // The design state shows template mode.
+    Label3->hide();
+    Text2->hide();
+    Label4->hide();
+    Text3->hide();
+
+    button(PushButton3, "PushButton3", u"3. Start Previewing Renames"_s, this);
+    Place(PushButton3, 120, 4890, 7800, 405);
+
+    ListView2 = new QTreeWidget(this);
+    ListView2->setObjectName(u"ListView2"_s);
+    Place(ListView2, 120, 5400, 7800, 1815);
+    ListView2->setToolTip(u"Move | line to right and out of window to reveal full names."_s);
+    ListView2->setRootIsDecorated(false);
+    ListView2->setUniformRowHeights(true);
+    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView2->setTextElideMode(Qt::ElideNone);
+    ListView2->header()->setStretchLastSection(false);
+    ListView2->viewport()->setMouseTracking(true);
+
+    button(PushButton5, "PushButton5", u"4. Start Executing Renames"_s, this);
+    Place(PushButton5, 120, 7320, 7800, 405);
+
+    ProgressBar1 = new TextProgressBar(this);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    Place(ProgressBar1, 120, 7840, 7800, 405);
+    ProgressBar1->setShownText(kProgressRestText);
+    m_progress = std::make_unique<ProgressBarAdapter>(*ProgressBar1);
+
+    setMouseTracking(true);
+    // Installed last: the filter reaches every control by name.
+    for (QObject* watched : std::initializer_list<QObject*>{
+             PushButton1, PushButton2, PushButton3, PushButton4, PushButton5, PushButton6, PushButton7,
+             PushButton8, ListView1, ListView1->viewport(), ListView2->viewport(), Frame1, Text2, Text3})
+        watched->installEventFilter(this);
+
+    // Tab order as designed; the progress bar, frame and labels take no focus.
+    const QList<QWidget*> tabOrder = {ListView1,   ListView2,   PushButton5, PushButton6, PushButton7,
+                                      PushButton3, Text3,       Text2,       Text1,       Combo1,
+                                      PushButton1, PushButton2, PushButton4, PushButton8};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    ListView1->setFocus();
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
+    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+    connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
+}
+
+void Form1::Form_Load()
+{
+    Trap trap(kQualifiedPrefix + u"Form_Load"_s);
+    trap.step(2, [&] {
+        const QString skin = m_programFolder + u"/x/o.cjs"_s;
+        if (!FileExists(skin))
+            return;
+        const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+        QPalette face = palette();
+        face.setColor(QPalette::Window, buttonFace);
+        setPalette(face);
+        for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label3, Label4, Frame1}) {
+            w->setAutoFillBackground(true);
+            w->setPalette(face);
+        }
+        QFile file(skin);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(u"Path/File access error"_s);
+        setStyleSheet(QString::fromUtf8(file.readAll()));
+    });
+    trap.step(3, [&] { setWindowTitle(kProductName); });
+    trap.step(4, [&] { setWindowIcon(QIcon(u":/pendrel/pendrel.png"_s)); });
+    trap.step(5, [&] { QGuiApplication::setApplicationDisplayName(ApplicationTitle()); });
+    trap.step(6, [&] {
+        const QString hand = m_programFolder + u"/HAND-M.CUR"_s;
+        if (FileExists(hand))
+            m_handCursor = LoadPointerFile(hand);
+    });
+    trap.step(7, [&] {
+        const int draw = int(m_random() * 100) + 1;
+        if (draw == 7)
+            m_shell->openUrl(QUrl(kWebSite));
+    });
+    trap.step(8, [&] { EnsureUserSamples(); });
+    trap.step(8, [&] {
+        if (m_settings.get(u"Snapshot"_s, QString()).isEmpty())
+            RecordSampleFiles(m_settings);
+    });
+    trap.step(9, [&] {
+        if (m_settings.get(u"Snapshot"_s, QString()).isEmpty())
+            RecordSampleFiles(m_settings);
+    });
+    trap.step(10, [&] {
+        ListView1->setHeaderLabels({u"File(s)"_s});
+        ListView1->setColumnWidth(0, Twips(7000));
+    });
+    trap.step(11, [&] {
+        ListView2->setHeaderLabels({u"From"_s, u"To"_s});
+        ListView2->setColumnWidth(0, Twips(3500));
+        ListView2->setColumnWidth(1, Twips(3500));
+    });
+    trap.step(12, [&] {
+        // Qt selects the first entry of an empty combo box by itself; that is no user's choice,
+        // so it must neither switch the mode nor overwrite the stored index.
+        const QSignalBlocker quiet(Combo1);
+        Combo1->addItems(kPickerEntries);
+        Combo1->setCurrentIndex(-1);
+    });
+    trap.step(13, [&] {
+        const qint16 index = ToInt16(m_settings.get(u"Combo1"_s, u"0"_s));
+        if (index < -1 || index >= Combo1->count())
+            throw AppError(u"Invalid property value"_s);
+        Combo1->setCurrentIndex(index);
+    });
+    trap.step(14, [&] { Text1->setText(m_settings.get(u"Text1"_s, u"%Title%"_s)); });
+}
+
+// ---- PassHost ----
+
+void Form1::showMessage(const QString& text, const QString& caption, MessageIcon icon)
+{
+    if (!QuitRequested())
+        m_messenger->showMessage(text, caption, icon);
+}
+
+bool Form1::askYesNo(const QString& text, const QString& caption)
+{
+    return !QuitRequested() && m_messenger->askYesNo(text, caption);
+}
+
+int Form1::fileCount()
+{
+    return ListView1->count();
+}
+
+QString Form1::fileAt(int i)
+{
+    return ListView1->at(i);
+}
+
+QString Form1::namingChoice()
+{
+    return Combo1->currentText();
+}
+
+QString Form1::templateText()
+{
+    return Text1->text();
+}
+
+QString Form1::positionText()
+{
+    return Text2->text();
+}
+
+QString Form1::lengthText()
+{
+    return Text3->text();
+}
+
+void Form1::clearPreview()
+{
+    ListView2->clear();
+}
+
+void Form1::addPreviewRow(const QString& from, const QString& to)
+{
+    ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{from, to}));
+}
+
+int Form1::previewCount()
+{
+    return ListView2->topLevelItemCount();
+}
+
+QString Form1::previewFrom(int i)
+{
+    return ListView2->topLevelItem(i - 1)->text(0);
+}
+
+QString Form1::previewTo(int i)
+{
+    return ListView2->topLevelItem(i - 1)->text(1);
+}
+
+ProgressBar& Form1::progressBar()
+{
+    return *m_progress;
+}
+
+void Form1::setPointer(Pointer pointer)
+{
+    if (pointer == m_pointer)
+        return;
+    m_pointer = pointer;
+    applyPointer();
+}
+
+void Form1::serviceEvents()
+{
+    ServiceEvents();
+}
+
+bool Form1::quitRequested()
+{
+    return QuitRequested();
+}
+
+// ---- Pointers ----
+
+QCursor Form1::cursorFor(Pointer pointer) const
+{
+    switch (pointer) {
+    case Pointer::Busy:
+        return QCursor(Qt::WaitCursor);
+    case Pointer::Hand:
+        return m_handCursor ? *m_handCursor : QCursor(Qt::ArrowCursor);
+    case Pointer::Default:
+        break;
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+// One pointer setting for the whole window, shown over every control. Text boxes keep their
+// text cursor unless busy, and the file list shows its own pointer while a row is dragged.
+void Form1::applyPointer()
+{
+    const bool busy = m_pointer == Pointer::Busy;
+    const QCursor shown = cursorFor(m_pointer);
+    setCursor(shown);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!busy && qobject_cast<QLineEdit*>(w))
+            w->setCursor(Qt::IBeamCursor);
+        else if (!busy && m_rowDragPointer && w == ListView1->viewport())
+            w->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
+        else
+            w->setCursor(shown);
+    }
+}
+
+void Form1::Form_MouseMove()
+{
+    if (!m_busy.busy())
+        setPointer(Pointer::Default);
+}
+
+void Form1::Frame1_MouseMove()
+{
+    if (!m_busy.busy())
+        setPointer(Pointer::Default);
+}
+
+void Form1::PushButton_MouseMove()
+{
+    if (!m_busy.busy())
+        setPointer(Pointer::Hand);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event)
+{
+    Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+// ---- Events of the controls ----
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == ListView1->viewport()) {
+        switch (type) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            ListView1_OLEDragOver(static_cast<QDragMoveEvent*>(event));
+            return true;
+        case QEvent::Drop:
+            Guarded("ListView1_OLEDragDrop", [&] { ListView1_OLEDragDrop(static_cast<QDropEvent*>(event)); });
+            return true;
+        case QEvent::MouseButtonPress:
+            ListView1_MouseDown();
+            return false;
+        case QEvent::MouseMove:
+            Guarded("ListView1_MouseMove", [&] { ListView1_MouseMove(static_cast<QMouseEvent*>(event)); });
+            // While a button is down the list would otherwise drag its selection along.
+            return ButtonIsDown;
+        case QEvent::MouseButtonRelease:
+            ListView1_MouseUp();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            Guarded("ListView1_DblClick", [&] { ListView1_DblClick(); });
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (watched == ListView1 && type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete) {
+            Guarded("ListView1_KeyDown", [&] { ListView1_KeyDown(key); });
+            return true;
+        }
+        return false;
+    }
+    if (watched == ListView2->viewport() && type == QEvent::MouseMove) {
+        ListView2_MouseMove();
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        if (watched == Frame1)
+            Frame1_MouseMove();
+        else if (qobject_cast<QPushButton*>(watched))
+            PushButton_MouseMove();
+        return false;
+    }
+    if (type == QEvent::FocusOut && (watched == Text2 || watched == Text3)) {
+        TextBox_LostFocus(static_cast<QLineEdit*>(watched), static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Ends the program at once: a running pass stops at its next event service and says nothing.
+    RequestQuit();
+    event->accept();
+    m_quit();
+}
+
+// ---- Naming controls ----
+
+void Form1::Combo1_Click()
+{
+    const bool content = Combo1->currentText() == u"Content"_s;
+    Label1->setVisible(!content);
+    Text1->setVisible(!content);
+    Label3->setVisible(content);
+    Label4->setVisible(content);
+    Text2->setVisible(content);
+    Text3->setVisible(content);
+    m_settings.save(u"Combo1"_s, QString::number(Combo1->currentIndex()));
+}
+
+void Form1::Text1_Change()
+{
+    m_settings.save(u"Text1"_s, Text1->text());
+}
+
+void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
+{
+    // Focus taken by a message box or another window, or handed back by the check itself, is no
+    // move of the user's: checking then would make two invalid boxes trade messages forever.
+    if (m_givingFocusBack || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    // The check runs once the focus has settled, so the message cannot disturb the move.
+    QTimer::singleShot(0, this, [this, box] {
+        if (box->text().trimmed().isEmpty() || IsNumeric(box->text()))
+            return;
+        ShowMessage(u"Must be a numeric entry."_s);
+        m_givingFocusBack = true;
+        box->setFocus(Qt::OtherFocusReason);
+        m_givingFocusBack = false;
+    });
+}
+
+void Form1::PushButton1_Click()
+{
+    Trap trap(kQualifiedPrefix + u"PushButton1_Click"_s);
+    trap.step(1, [&] {
+        if (Combo1->currentIndex() == -1)
+            return;
+        Text1->setText(Text1->text() + Combo1->currentText());
+    });
+}
+
+// ---- File list ----
+
+void Form1::ListView1_OLEDragOver(QDragMoveEvent* event)
+{
+    if (HasLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
+void Form1::ListView1_OLEDragDrop(QDropEvent* event)
+{
+    if (!HasLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (IsDroppedFolder(path))
+            AddFolderTreeFiles(path, u"*.*"_s, *ListView1);
+        else
+            ListView1->append(path);
+    }
+}
+
+void Form1::RemoveSelectedRow()
+{
+    if (m_busy.busy() || ListView1->count() == 0)
+        return;
+    if (const int row = ListView1->selectedRow())
+        ListView1->removeRow(row);
+}
+
+void Form1::ListView1_KeyDown(QKeyEvent*)
+{
+    RemoveSelectedRow();
+}
+
+void Form1::ListView1_DblClick()
+{
+    RemoveSelectedRow();
+}
+
+void Form1::PushButton2_Click()
+{
+    Trap trap(kQualifiedPrefix + u"PushButton2_Click"_s);
+    trap.step(1, [&] {
+        if (m_busy.busy())
+            return;
+        ListView1->clear();
+    });
+}
+
+void Form1::ListView1_MouseDown()
+{
+    ButtonIsDown = true;
+}
+
+void Form1::ListView1_ItemClick(const QModelIndex& index)
+{
+    if (m_busy.busy() || !index.isValid())
+        return;
+    DraggedItem = QPersistentModelIndex(index);
+    // Read afresh at every click, so a file put beside the program later is picked up.
+    m_dragCursor = LoadPointerFile(m_programFolder + u"/drag.ico"_s);
+    m_rowDragPointer = true;
+    ListView1->viewport()->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
+}
+
+void Form1::ListView1_MouseMove(QMouseEvent* event)
+{
+    if (!m_busy.busy())
+        setPointer(Pointer::Default);
+    if (!ButtonIsDown)
+        return;
+    const int under = ListView1->rowAt(event->position().toPoint());
+    ItemUnderCursor =
+        under ? QPersistentModelIndex(ListView1->model()->index(under - 1, 0)) : QPersistentModelIndex();
+    if (!m_busy.busy() && DraggedItem.isValid() && ItemUnderCursor.isValid()) {
+        const int dragged = DraggedItem.row() + 1;
+        const QString kept = ListView1->at(dragged);
+        const QString other = ListView1->at(under);
+        if (kept != other) {
+            ListView1->setRowText(dragged, other);
+            ListView1->setRowText(under, kept);
+            ListView1->selectRow(under);
+            DraggedItem = ItemUnderCursor;
+            // The bands are screen positions, as the pointer sits on the screen.
+            const qreal y = event->globalPosition().y();
+            if (y >= 365) {
+                if (under + 1 <= ListView1->count())
+                    ListView1->scrollToRow(under + 1);
+            } else if (y < 305) {
+                if (under - 1 >= 1)
+                    ListView1->scrollToRow(under - 1);
+            }
+        }
+    }
+    ItemUnderCursor = QPersistentModelIndex();
+}
+
+void Form1::ListView1_MouseUp()
+{
+    ButtonIsDown = false;
+    m_rowDragPointer = false;
+    ListView1->viewport()->setCursor(m_pointer == Pointer::Busy ? QCursor(Qt::WaitCursor)
+                                                                : QCursor(Qt::ArrowCursor));
+}
+
+void Form1::ListView2_MouseMove()
+{
+    if (!m_busy.busy())
+        setPointer(Pointer::Default);
+}
+
+// ---- Buttons ----
+
+void Form1::PushButton3_Click()
+{
+    if (m_busy.busy())
+        return;
+    BusyState::Guard guard(m_busy);
+    Guarded("PushButton3_Click", [&] { RunPreview(*this); });
+    if (!QuitRequested())
+        setPointer(Pointer::Default);
+}
+
+void Form1::PushButton5_Click()
+{
+    if (m_busy.busy())
+        return;
+    BusyState::Guard guard(m_busy);
+    Guarded("PushButton5_Click", [&] { RunRenames(*this); });
+    if (!QuitRequested())
+        setPointer(Pointer::Default);
+}
+
+void Form1::PushButton4_Click()
+{
+    if (m_busy.busy())
+        return;
+    BusyState::Guard guard(m_busy);
+    Trap trap(kQualifiedPrefix + u"PushButton4_Click"_s);
+    trap.step(1, [&] { LoadSampleFiles(*ListView1, m_settings, *this, *m_shell); });
+}
+
+void Form1::PushButton6_Click()
+{
+    Trap trap(kQualifiedPrefix + u"PushButton6_Click"_s);
+    QStringList chosen;
+    trap.step(2, [&] {
+        chosen = m_dialogs->chooseFiles(this, u"Add File(s) - Hold Ctrl to select multiple files"_s,
+                                        u"PDF Files (*.pdf)"_s);
+    });
+    if (chosen.isEmpty())
+        return;
+    trap.step(5, [&] {
+        if (chosen.size() == 1) {
+            ListView1->append(chosen.first());
+            return;
+        }
+        for (const QString& path : std::as_const(chosen))
+            ListView1->append(NormalizeBackslashes(path));
+    });
+}
+
+void Form1::PushButton7_Click()
+{
+    Trap trap(kQualifiedPrefix + u"PushButton7_Click"_s, ReportStyle::NoSupportLine);
+    trap.step(2, [&] { m_settings.save(u"Extension"_s, u"pdf"_s); });
+    trap.step(3, [&] { m_lastFolder = m_settings.get(u"LastFolder"_s, QString()); });
+    QString chosen;
+    trap.step(4, [&] { chosen = m_dialogs->chooseFolder(this, u"Please select folder:"_s, m_lastFolder); });
+    if (chosen.isEmpty())
+        return;
+    trap.step(6, [&] {
+        m_lastFolder = chosen;
+        m_settings.save(u"LastFolder"_s, chosen);
+    });
+    {
+        BusyState::Guard guard(m_busy);
+        trap.step(7, [&] { setPointer(Pointer::Busy); });
+        trap.step(8, [&] { AddFolderTreeFiles(chosen, u"*.pdf"_s, *ListView1); });
+    }
+    if (!QuitRequested())
+        trap.step(9, [&] { setPointer(Pointer::Default); });
+}
+
+void Form1::PushButton8_Click()
+{
+    Trap trap(kQualifiedPrefix + u"PushButton8_Click"_s);
+    trap.step(1, [&] {
+        ShowMessage(
+            u"Questions? Please contact Team Marrowick at "_s + kContactPage + u"\n\n"_s +
+            u"If you are interested in software to rename PDF files based on contents of the PDF file "
+            u"please see: "_s +
+            kContentNamingPage);
+    });
+}

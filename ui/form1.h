@@ -1,0 +1,159 @@
+#pragma once
+
+#include "common/busystate.h"
+#include "engine/passhost.h"
+#include "ui/textprogressbar.h"
+
+#include <QCursor>
+#include <QPersistentModelIndex>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DesktopShell;
+class FileDialogs;
+class FileListView;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class SettingsStore;
+
+// What the window reaches outside itself. Empty members take the real thing: the program's
+// folder, the Qt dialogs, the desktop, a clock-seeded random source and the application's quit.
+struct Form1Services
+{
+    QString programFolder;
+    // Where the passes' messages go; by default the messenger installed when the window is made.
+    Messenger* messenger = nullptr;
+    FileDialogs* dialogs = nullptr;
+    DesktopShell* shell = nullptr;
+    // A uniform number in [0, 1).
+    std::function<double()> random;
+    std::function<void()> quit;
+};
+
+// The one window. It is the passes' host: it lends them its lists, naming controls, progress bar
+// and pointer, and forwards their messages to the installed messenger.
+class Form1 : public QWidget, public PassHost
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(SettingsStore& settings, Form1Services services = {});
+    ~Form1() override;
+
+    // The start-up sequence; runs once, before the window is first shown.
+    void Form_Load();
+    // The passes install their host as the process-wide messenger while they run, so the window
+    // keeps its own way out to the user.
+    void setMessenger(Messenger* messenger) { m_messenger = messenger; }
+
+    // PassHost
+    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    int fileCount() override;
+    QString fileAt(int i) override;
+    QString namingChoice() override;
+    QString templateText() override;
+    QString positionText() override;
+    QString lengthText() override;
+    void clearPreview() override;
+    void addPreviewRow(const QString& from, const QString& to) override;
+    int previewCount() override;
+    QString previewFrom(int i) override;
+    QString previewTo(int i) override;
+    ProgressBar& progressBar() override;
+    void setPointer(Pointer pointer) override;
+    void serviceEvents() override;
+    bool quitRequested() override;
+
+    Pointer pointer() const { return m_pointer; }
+    bool busy() const { return m_busy.busy(); }
+    BusyState& busyState() { return m_busy; }
+    bool hasHandPointer() const { return m_handCursor.has_value(); }
+
+    // The controls, under their design names.
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton8 = nullptr;
+    FileListView* ListView1 = nullptr;
+    QTreeWidget* ListView2 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    TextProgressBar* ProgressBar1 = nullptr;
+
+    // Row dragging in the file list.
+    bool ButtonIsDown = false;
+    QPersistentModelIndex DraggedItem;
+    QPersistentModelIndex ItemUnderCursor;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void applyPointer();
+    QCursor cursorFor(Pointer pointer) const;
+
+    void Form_MouseMove();
+    void Frame1_MouseMove();
+    void PushButton_MouseMove();
+    void Combo1_Click();
+    void Text1_Change();
+    void TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason);
+    void ListView1_OLEDragOver(QDragMoveEvent* event);
+    void ListView1_OLEDragDrop(QDropEvent* event);
+    void ListView1_KeyDown(QKeyEvent* event);
+    void ListView1_DblClick();
+    void ListView1_MouseDown();
+    void ListView1_ItemClick(const QModelIndex& index);
+    void ListView1_MouseMove(QMouseEvent* event);
+    void ListView1_MouseUp();
+    void ListView2_MouseMove();
+    void RemoveSelectedRow();
+
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+
+    SettingsStore& m_settings;
+    QString m_programFolder;
+    Messenger* m_messenger;
+    std::unique_ptr<FileDialogs> m_ownDialogs;
+    std::unique_ptr<DesktopShell> m_ownShell;
+    FileDialogs* m_dialogs;
+    DesktopShell* m_shell;
+    std::function<double()> m_random;
+    std::function<void()> m_quit;
+
+    std::unique_ptr<ProgressBarAdapter> m_progress;
+    BusyState m_busy;
+    Pointer m_pointer = Pointer::Default;
+    std::optional<QCursor> m_handCursor;
+    std::optional<QCursor> m_dragCursor;
+    bool m_rowDragPointer = false;
+    bool m_givingFocusBack = false;
+    QString m_lastFolder;
+};
