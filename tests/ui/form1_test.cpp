@@ -84,12 +84,15 @@ TEST(Form1Layout, EveryControlSitsWhereTheDesignPutsIt)
         auto* widget = w->findChild<QWidget*>(QLatin1StringView(place.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), place.rect);
-        if (auto* button = qobject_cast<QPushButton*>(widget))
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
             EXPECT_EQ(button->text(), place.caption);
-        if (auto* label = qobject_cast<QLabel*>(widget))
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
             EXPECT_EQ(label->text(), place.caption);
-        if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        }
+        if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
             EXPECT_EQ(frame->title(), place.caption);
+        }
     }
     EXPECT_EQ(w->ProgressBar1->text(), u"Progress Bar"_s);
 
@@ -198,8 +201,9 @@ TEST(Form1StartUp, VisitsTheWebSiteOnlyOnTheSeventhOfAHundredDraws)
     for (const auto& [draw, visits] : draws) {
         WindowUnderTest w(settings, {}, draw);
         EXPECT_EQ(w.shell.urls.size(), visits ? 1 : 0) << draw;
-        if (visits)
+        if (visits) {
             EXPECT_EQ(w.shell.urls.value(0), QUrl(kWebSite));
+        }
     }
 }
 
@@ -309,7 +313,7 @@ TEST(Form1NamingControls, NumericCheckOfTwoInvalidBoxesSaysItOnceForEachMove)
 
     // The user moves on again: the box is checked again.
     QApplication::setActiveWindow(w.form.get());
-    QTest::qWaitForWindowActive(w.form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
     w->Text3->setFocus(Qt::TabFocusReason);
     QTest::qWait(300);
     EXPECT_EQ(answerer.seen.size(), 2);
