@@ -275,12 +275,12 @@ std::optional<QDateTime> ParseToolDate(const QString& text)
 {
     // The form -isodates prints: the PDF's own date and time, the zone ignored.
     static const QRegularExpression iso(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|[+-]\\d{2}(:?\\d{2})?)?$"_s);
+        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(Z|[+-][0-9]{2}(:?[0-9]{2})?)?$"_s);
     // The C locale's "%c", optionally followed by a zone word or offset.
     static const QRegularExpression c(
         u"^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|"
-        "Nov|Dec) ([ \\d]\\d) (\\d{2}):(\\d{2}):(\\d{2}) (\\d{4})"
-        "( [A-Za-z]{1,6}| [+-]\\d{2,4})?$"_s);
+        "Nov|Dec) ([ 0-9][0-9]) ([0-9]{2}):([0-9]{2}):([0-9]{2}) ([0-9]{4})"
+        "( [A-Za-z]{1,6}| [+-][0-9]{2,4})?$"_s);
     QDate date;
     QTime time;
     if (const auto m = iso.match(text); m.hasMatch()) {
@@ -295,7 +295,8 @@ std::optional<QDateTime> ParseToolDate(const QString& text)
     }
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    // Taken as written: a local-time value would shift an hour that the user's zone skips.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& start)
