@@ -3,6 +3,7 @@
 #include "common/errorreport.h"
 #include "common/events.h"
 #include "common/platform.h"
+#include "common/textutil.h"
 
 #include <QFile>
 #include <cerrno>
@@ -145,17 +146,6 @@ bool readTextFile(const QString& path, Trap& trap, QString& text)
     });
     text = QString::fromUtf8(bytes);
     return opened;
-}
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 } // namespace
@@ -333,7 +323,7 @@ void CopyFileFSO(const QString& source, const QString& target)
 
 void CopyFileChecked(const QString& source, const QString& target)
 {
-    if (trimSpaces(target).isEmpty() || trimSpaces(source).isEmpty())
+    if (TrimSpaces(target).isEmpty() || TrimSpaces(source).isEmpty())
         return;
     const QString a = NormalizeBackslashes(source);
     const QString b = NormalizeBackslashes(target);

@@ -7,6 +7,7 @@
 #include "common/numeric.h"
 #include "common/platform.h"
 #include "common/saferename.h"
+#include "common/textutil.h"
 #include "engine/contentname.h"
 #include "engine/nametemplate.h"
 #include "engine/passhost.h"
@@ -47,18 +48,6 @@ void tell(PassHost& host, const QString& text)
     host.showMessage(text, ApplicationTitle(), MessageIcon::None);
 }
 
-// Leading and trailing blanks only, as the classic Trim removes them; tabs stay.
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // i / m x 100 rounded down, computed exactly: floating point would show 28 for 29 of 100.
 int percent(int i, int m)
 {
@@ -88,7 +77,7 @@ public:
         }
         const bool content = m_host.namingChoice() == u"Content"_s;
         if (content &&
-            (trimSpaces(m_host.positionText()).isEmpty() || trimSpaces(m_host.lengthText()).isEmpty())) {
+            (TrimSpaces(m_host.positionText()).isEmpty() || TrimSpaces(m_host.lengthText()).isEmpty())) {
             tell(m_host, u"You forgot to input location/length."_s);
             m_result.inputMissing = true;
             return m_result;
@@ -118,7 +107,7 @@ public:
             return m_result;
         }
         rest(m_host);
-        if (!trimSpaces(m_failureList).isEmpty())
+        if (!TrimSpaces(m_failureList).isEmpty())
             tell(m_host, u"The following files could not be read:"_s + m_failureList);
         return m_result;
     }

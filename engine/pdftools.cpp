@@ -4,6 +4,7 @@
 #include "common/filehelpers.h"
 #include "common/platform.h"
 #include "common/runner.h"
+#include "common/textutil.h"
 #include "engine/contentname.h"
 #include "probes/addresswidth.h"
 
@@ -130,17 +131,6 @@ QString ShellQuoted(const QString& path)
 {
     QString p = path.startsWith(u'-') ? u"./"_s + path : path;
     return u"'"_s + p.replace(u"'"_s, u"'\\''"_s) + u"'"_s;
-}
-
-QString TrimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or never started).
