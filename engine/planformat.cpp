@@ -135,6 +135,8 @@ PlanParse ParsePlan(const QString& text)
     return parse;
 }
 
+// QJsonDocument would pass C1 controls (U+0080 to U+009F) through raw, and some terminals obey
+// them; every control character is escaped here instead.
 QString JsonString(const QString& text)
 {
     QString out = u"\""_s;
