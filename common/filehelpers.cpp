@@ -310,15 +310,23 @@ void CopyFileFSO(const QString& source, const QString& target)
         return;
     }
     char buffer[65536];
+    bool complete = false;
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            complete = true;
         if (n <= 0 || !writeAll(out, buffer, n))
             break;
     }
     ::close(in);
-    ::close(out);
+    if (::close(out) != 0)
+        complete = false;
+    // Callers look for the target to learn whether the copy worked: a truncated one must not be
+    // found.
+    if (!complete)
+        ::unlink(dest.constData());
 }
 
 void CopyFileChecked(const QString& source, const QString& target)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
 // An exclusive lock on a file in a folder, held by an open descriptor: the kernel releases it when
 // the holder ends, however it ends, so a crashed run never leaves it stuck. Two locks on the same
-// file exclude each other even within one process.
+// file exclude each other even within one process. Releasing removes the file.
 class FolderLock
 {
 public:
@@ -31,4 +32,5 @@ public:
 private:
     int m_fd = -1;
     int m_error = 0;
+    QByteArray m_path;
 };

@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -402,6 +404,25 @@ TEST(FileHelpers, CopyFileFSOOverwritesSilently)
     makeFifo(s.file(u"fifo"_s));
     CopyFileFSO(source, s.file(u"fifo"_s));
     EXPECT_FALSE(IsExistingFile(s.file(u"fifo"_s)));
+}
+
+// Callers learn of a failed copy only by looking for the target, so a copy that breaks off part
+// way must not leave a truncated file behind (here the file size limit stops it, even for root).
+TEST(FileHelpers, CopyFileFSOLeavesNoPartialTarget)
+{
+    Scratch s;
+    const QString source = s.write(u"s.bin"_s, QByteArray(200000, '\x07'));
+    const QString target = s.write(u"t.bin"_s, "older contents");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    CopyFileFSO(source, target);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(FileExists(target));
 }
 
 } // namespace

@@ -24,11 +24,10 @@ const QString kUnreadable =
 const QString kLocked = u"  - password protected or text is protected."_s;
 const QString kTimedOut = u"  - the text tool did not finish in time."_s;
 
-// What the tool runs leave in the temporary folder besides the lock: at most "result.txt".
+// What a pass leaves in the temporary folder besides a possible "result.txt": nothing.
 QStringList leftInTemp()
 {
     QStringList names = QDir(TempFolderPath()).entryList(QDir::Files | QDir::Hidden);
-    names.removeAll(u"pendrel.lock"_s);
     names.removeAll(u"result.txt"_s);
     return names;
 }
