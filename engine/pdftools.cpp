@@ -350,6 +350,8 @@ TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
     const QString temp = TempFolderPath();
     const QString copy = In(temp, kResultPdf);
     const QString result = In(temp, kResultText);
+    // A copy left by a run killed before its clean-up must not stand in for this file's.
+    DeleteFile(copy);
     CopyFileChecked(pdfPath, copy);
     if (!ListingFindsFile(copy))
         return TextOutcome::CopyFailed;

@@ -415,3 +415,12 @@ TEST_F(ToolsTest, ContentCountsOverTheWholeTextAcrossBlocks)
 }
 
 } // namespace
+
+TEST_F(ToolsTest, ACopyThatFailsNeverReadsAnEarlierFilesCopy)
+{
+    PdfDoc earlier;
+    earlier.pages = {{u"EARLIER DOCUMENT TEXT"_s}};
+    // A copy left behind by a run that was killed before its clean-up.
+    ASSERT_TRUE(pdfwriter::WritePdfFile(earlier, m_temp + u"/result.pdf"_s));
+    EXPECT_EQ(ExtractDocumentText(scratch.file(u"vanished.pdf"_s), run), TextOutcome::CopyFailed);
+}
