@@ -761,7 +761,8 @@ void Form1::PushButton7_Click()
         trap.step(7, [&] { setPointer(Pointer::Busy); });
         trap.step(8, [&] { AddFolderTreeFiles(chosen, u"*.pdf"_s, *ListView1); });
     }
-    if (!QuitRequested())
+    // A scan started while another pass runs leaves the hourglass to that pass.
+    if (!QuitRequested() && !m_busy.busy())
         trap.step(9, [&] { setPointer(Pointer::Default); });
 }
 
