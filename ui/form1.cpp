@@ -478,6 +478,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             ListView1_MouseDown();
             return false;
         case QEvent::MouseMove:
+            // A release the list never saw (a message box took it) still ends the drag, or the
+            // rows would follow a pointer that holds no button.
+            if (ButtonIsDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+                ListView1_MouseUp();
             Guarded("ListView1_MouseMove", [&] { ListView1_MouseMove(static_cast<QMouseEvent*>(event)); });
             // While a button is down the list would otherwise drag its selection along.
             return ButtonIsDown;
