@@ -478,6 +478,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             ListView1_MouseDown();
             return false;
         case QEvent::MouseMove:
+            // A release the list never saw (a message box took it) still ends the drag, or the
+            // rows would follow a pointer that holds no button.
+            if (ButtonIsDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+                ListView1_MouseUp();
             Guarded("ListView1_MouseMove", [&] { ListView1_MouseMove(static_cast<QMouseEvent*>(event)); });
             // While a button is down the list would otherwise drag its selection along.
             return ButtonIsDown;
@@ -761,7 +765,8 @@ void Form1::PushButton7_Click()
         trap.step(7, [&] { setPointer(Pointer::Busy); });
         trap.step(8, [&] { AddFolderTreeFiles(chosen, u"*.pdf"_s, *ListView1); });
     }
-    if (!QuitRequested())
+    // A scan started while another pass runs leaves the hourglass to that pass.
+    if (!QuitRequested() && !m_busy.busy())
         trap.step(9, [&] { setPointer(Pointer::Default); });
 }
 

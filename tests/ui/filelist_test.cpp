@@ -164,6 +164,21 @@ TEST_F(FileListTest, DraggingTheFirstRowDownOverThreeRowsMovesItOneSwapAtATime)
     EXPECT_EQ(w->ListView1->at(1), u"/2.pdf"_s);
 }
 
+TEST_F(FileListTest, ARowIsNotDraggedOnceTheButtonWasReleasedElsewhere)
+{
+    WindowUnderTest w(settings);
+    FillRows(*w, {u"/1.pdf"_s, u"/2.pdf"_s, u"/3.pdf"_s});
+    QWidget* viewport = w->ListView1->viewport();
+    // The release goes elsewhere, for instance to a message box that the press brought up (a
+    // numeric check of the box that lost the focus); the list only sees the next movement.
+    Press(viewport, RowCentre(*w, 1));
+    for (int row = 2; row <= 3; ++row)
+        MoveOver(viewport, RowCentre(*w, row), Qt::NoButton, QPoint(300, 330));
+    EXPECT_EQ(Rows(*w), QStringList({u"/1.pdf"_s, u"/2.pdf"_s, u"/3.pdf"_s}));
+    EXPECT_FALSE(w->ButtonIsDown);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(FileListTest, ARowDraggedOverTheSameTextSwapsNothing)
 {
     WindowUnderTest w(settings);

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +141,27 @@ TEST_F(WindowPassTest, WhileAPassRunsOnlyAddingActs)
     EXPECT_EQ(w->previewCount(), 3);
     // No samples question and no "Done.": only the preview's word on the file it could not find.
     EXPECT_EQ(seenTexts(), QStringList({scratch.file(u"added.pdf"_s) + u" not found."_s}));
+}
+
+TEST_F(WindowPassTest, AFolderAddedDuringAPassKeepsTheHourglassUntilThePassEnds)
+{
+    for (int i = 1; i <= 3; ++i)
+        w->ListView1->append(MakeTextPdf(scratch, u"p%1.pdf"_s.arg(i), u"T%1"_s.arg(i)));
+    scratch.write(u"more/extra.pdf"_s);
+    w.dialogs.folder = scratch.file(u"more"_s);
+    int services = 0;
+    std::optional<Pointer> afterScan;
+    onService = [&] {
+        if (++services != 1)
+            return;
+        QTest::mouseClick(w->PushButton7, Qt::LeftButton); // 1. Add All File(s) In Folder
+        afterScan = w->pointer();
+    };
+    QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+    ASSERT_TRUE(afterScan.has_value());
+    EXPECT_EQ(*afterScan, Pointer::Busy);
+    EXPECT_EQ(w->ListView1->at(4), scratch.file(u"more/extra.pdf"_s));
+    EXPECT_EQ(w->pointer(), Pointer::Default);
 }
 
 TEST_F(WindowPassTest, ClosingTheWindowDuringAPassEndsItAtOnceAndSilently)
