@@ -5,6 +5,7 @@
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/numeric.h"
+#include "common/textutil.h"
 #include "common/programfolder.h"
 #include "common/settings.h"
 #include "engine/passes.h"
@@ -556,7 +557,7 @@ void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
         return;
     // The check runs once the focus has settled, so the message cannot disturb the move.
     QTimer::singleShot(0, this, [this, box] {
-        if (box->text().trimmed().isEmpty() || IsNumeric(box->text()))
+        if (TrimSpaces(box->text()).isEmpty() || IsNumeric(box->text()))
             return;
         ShowMessage(u"Must be a numeric entry."_s);
         m_givingFocusBack = true;
