@@ -262,10 +262,8 @@ void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList&
 
 bool IsDroppedFolder(const QString& path)
 {
-    // A directory search that includes folders finds neither hidden nor system ones.
+    // Hidden and trash folders count too: taken for a file, a dropped folder would become one row
+    // that no pass can use, and its files would never be added.
     const int attributes = ScanAttributes(path);
-    if (attributes < 0)
-        return false;
-    const bool listed = IsRootFolder(path) || (attributes & (2 | 4)) == 0;
-    return listed && (attributes & 16) != 0;
+    return attributes >= 0 && (attributes & 16) != 0;
 }

@@ -11,7 +11,8 @@ bool HasUnusualCharacters(const QString& name);
 // Appends the files of the folder and all folders below it, breadth first.
 void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList& list);
 
-// The drop's test: true when the dropped path is a folder to scan, false for a file to append.
+// The drop's test: true when the dropped path is a folder to scan (hidden, trash and linked folders
+// included), false for a file to append.
 bool IsDroppedFolder(const QString& path);
 
 // The attribute set the scan compares, as Windows would give it: directory 16; archive 32 on

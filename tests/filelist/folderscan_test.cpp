@@ -345,9 +345,9 @@ TEST(FolderScan, AttributesAndTheDropsFolderTest)
         bool droppedFolder;
     };
     const std::vector<Case> cases{
-        {u"plain.pdf"_s, 32, false}, {u".dotfile"_s, 34, false},   {u"folder"_s, 16, true},
-        {u"folder/"_s, 16, true},    {u".dotfolder"_s, 18, false}, {u"folderlink"_s, 1040, true},
-        {u"filelink"_s, 32, false},  {u"data/Trash"_s, 22, false}, {u"vol/.Trash-1000"_s, 18, false},
+        {u"plain.pdf"_s, 32, false}, {u".dotfile"_s, 34, false},  {u"folder"_s, 16, true},
+        {u"folder/"_s, 16, true},    {u".dotfolder"_s, 18, true}, {u"folderlink"_s, 1040, true},
+        {u"filelink"_s, 32, false},  {u"data/Trash"_s, 22, true}, {u"vol/.Trash-1000"_s, 18, true},
         {u"missing"_s, -1, false},   {u"dangling"_s, -1, false},
     };
     for (const Case& c : cases) {

@@ -53,8 +53,8 @@ QList<Sample> Samples()
               {"Producer", creator},
               {"ModDate", PdfDate(2021, 11, 3, 14, 27, 5, u"Z"_s)}},
              {{u"INV-2021-0457 Invoice"_s, u"Harbour Supplies Ltd., 4 Quay Street"_s, u""_s,
-               u"2 boxes of copier paper      38.00"_s, u"1 toner cartridge            64.50"_s,
-               u"Total due                   102.50"_s}})},
+               // Helvetica is proportional: padding with blanks would not line the amounts up.
+               u"2 boxes of copier paper: 38.00"_s, u"1 toner cartridge: 64.50"_s, u"Total due: 102.50"_s}})},
         // A scanned page: metadata from the scanner, no text at all.
         {u"IMG_0042.pdf"_s, Doc({{"Title", u"Scanned document"_s},
                                  {"Creator", u"Flatbed Scanner"_s},
