@@ -18,6 +18,12 @@ struct StoreKind
     std::function<std::unique_ptr<SettingsStore>(const Scratch&)> make;
 };
 
+// Test names show the case rather than its bytes.
+void PrintTo(const StoreKind& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const StoreKind kIni{"ini", [](const Scratch& s) -> std::unique_ptr<SettingsStore> {
                          return std::make_unique<IniSettingsStore>(s.file(u"Marrowick.ini"_s));
                      }};

@@ -50,6 +50,12 @@ struct StopCase
     QString message;
 };
 
+// Test names show the case rather than its bytes.
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PreviewStops : public ::testing::TestWithParam<StopCase>
 {
 };
@@ -232,6 +238,12 @@ struct CutCase
     QString length;
     QString description; // empty: any description
 };
+
+// Test names show the case rather than its bytes.
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PreviewCutErrors : public ::testing::TestWithParam<CutCase>
 {
