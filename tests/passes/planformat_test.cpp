@@ -11,6 +11,11 @@ struct EscapeCase
     QString escaped;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.escaped.toStdString();
+}
+
 class PlanEscape : public ::testing::TestWithParam<EscapeCase>
 {
 };

@@ -17,6 +17,13 @@ QByteArray contents(const QString& path)
 } // namespace
 
 // Every way of renaming keeps the one promise: an existing name is never replaced.
+void PrintTo(RenameMethod m, std::ostream* os)
+{
+    *os << (m == RenameMethod::NoReplace        ? "no-replace"
+            : m == RenameMethod::LinkThenUnlink ? "link-unlink"
+                                                : "test-rename");
+}
+
 class SafeRenameWay : public ::testing::TestWithParam<RenameMethod>
 {
 };

@@ -99,6 +99,11 @@ struct TextCase
     QString restored;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.ticks << " polls, label \"" << c.label.toStdString() << '"';
+}
+
 class RunnerWaitingText : public RunnerTicks, public ::testing::WithParamInterface<TextCase>
 {
 };
@@ -131,6 +136,11 @@ struct CreepCase
     std::optional<qint32> total;
     QList<int> values; // set at polls 50, 200, 350
 };
+
+void PrintTo(const CreepCase& c, std::ostream* os)
+{
+    *os << "current " << c.current.value_or(-1) << ", total " << c.total.value_or(-1);
+}
 
 class RunnerCreep : public RunnerTicks, public ::testing::WithParamInterface<CreepCase>
 {
