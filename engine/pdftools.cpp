@@ -17,13 +17,8 @@
 #include <QTime>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace Qt::StringLiterals;
 
@@ -149,29 +144,6 @@ RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run)
     return end;
 }
 
-// Starts the copy in T directly, as the batch file would, and tells why it cannot run.
-int RunCopyOnce(const QString& copy, int& exitCode)
-{
-    const QByteArray path = QFile::encodeName(copy);
-    char version[] = "-v";
-    char* argv[] = {const_cast<char*>(path.constData()), version, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return rc;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return 0;
-}
-
 } // namespace
 
 QString TempFolderPath()
@@ -237,7 +209,8 @@ ToolCheck CheckTool(Tool tool)
     }
     const QString copy = In(temp, ToolCopyName(tool));
     int exitCode = 0;
-    const int error = RunCopyOnce(copy, exitCode);
+    // Started directly, as the batch file would start it, to learn why it cannot run.
+    const int error = RunDirect(copy, {u"-v"_s}, exitCode);
     DeleteFile(copy);
     if (error == EACCES || error == EPERM)
         return {false,
