@@ -163,7 +163,7 @@ QString currentFolder()
 // a ".." would change the meaning of a path through a link.
 QString absolutePath(const QString& path, const QString& cwd)
 {
-    const QString joined = path.startsWith(kSep) ? path : cwd + kSep + path;
+    const QString joined = path.startsWith(kSep) ? path : JoinPath(cwd, path);
     QStringList parts = joined.split(kSep);
     QStringList kept;
     for (qsizetype i = 0; i < parts.size(); ++i) {

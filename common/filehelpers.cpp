@@ -185,6 +185,11 @@ void DeleteFile(const QString& path)
         ::unlink(native.constData());
 }
 
+QString JoinPath(const QString& folder, const QString& name)
+{
+    return folder + kSep + name;
+}
+
 QString FolderOfPath(const QString& path)
 {
     const qsizetype i = path.lastIndexOf(kSep);

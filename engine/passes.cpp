@@ -5,7 +5,6 @@
 #include "common/filehelpers.h"
 #include "common/folderlock.h"
 #include "common/numeric.h"
-#include "common/platform.h"
 #include "common/saferename.h"
 #include "common/textutil.h"
 #include "engine/contentname.h"
@@ -126,7 +125,7 @@ private:
         const auto waiting = [this] {
             return !serviceAndCheckQuit();
         };
-        switch (m_lock.acquire(temp + kSep + kLockFileName, kTempFolderWaitMs, waiting)) {
+        switch (m_lock.acquire(JoinPath(temp, kLockFileName), kTempFolderWaitMs, waiting)) {
         case FolderLock::Result::Acquired:
             break;
         case FolderLock::Result::Busy:

@@ -28,11 +28,6 @@ const QString kBatchName = u"tarnix.bat"_s;
 const QString kResultText = u"result.txt"_s;
 const QString kResultPdf = u"result.pdf"_s;
 
-QString In(const QString& folder, const QString& name)
-{
-    return folder + kSep + name;
-}
-
 QString ToolCopyName(Tool tool)
 {
     return tool == Tool::Info ? u"pdfinfo.exe"_s : u"pdftotext.exe"_s;
@@ -81,7 +76,7 @@ QString FindTool(Tool tool)
 {
     const QString name = ToolProgramName(tool);
     if (QCoreApplication::instance()) {
-        const QString beside = In(QCoreApplication::applicationDirPath(), name);
+        const QString beside = JoinPath(QCoreApplication::applicationDirPath(), name);
         if (::access(QFile::encodeName(beside).constData(), X_OK) == 0 && IsExistingFile(beside))
             return beside;
     }
@@ -131,7 +126,7 @@ QString ShellQuoted(const QString& path)
 // Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or never started).
 RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run)
 {
-    const QString batch = In(temp, kBatchName);
+    const QString batch = JoinPath(temp, kBatchName);
     WriteTextFile(command, batch);
     RunEnd end = RunEnd::Exited;
     if (ListingFindsFile(batch)) {
@@ -153,18 +148,18 @@ QString TempFolderPath()
         return temp;
     const QString runtime = WithoutTrailingSeparators(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-        const QString own = MadePrivateFolder(In(runtime, u"pendrel"_s));
+        const QString own = MadePrivateFolder(JoinPath(runtime, u"pendrel"_s));
         if (!own.isEmpty())
             return own;
     }
     const QString system = WithoutTrailingSeparators(QDir::tempPath());
-    const QString named = MadePrivateFolder(In(system, u"pendrel-"_s + QString::number(::geteuid())));
+    const QString named = MadePrivateFolder(JoinPath(system, u"pendrel-"_s + QString::number(::geteuid())));
     if (!named.isEmpty())
         return named;
     // The name is taken by someone else: a fresh folder, kept for the rest of the run.
     QString& fresh = FreshFolder();
     if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
-        QByteArray pattern = QFile::encodeName(In(system, u"pendrel-XXXXXX"_s));
+        QByteArray pattern = QFile::encodeName(JoinPath(system, u"pendrel-XXXXXX"_s));
         fresh = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
         if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
             fresh.clear();
@@ -187,7 +182,7 @@ void EnsureTool(Tool tool)
 {
     ToolResourceId(tool); // one build serves both widths, but the question is asked as designed
     const QByteArray bytes = ToolBytes(tool);
-    const QString copy = In(TempFolderPath(), ToolCopyName(tool));
+    const QString copy = JoinPath(TempFolderPath(), ToolCopyName(tool));
     WriteBytesIfAbsent(bytes, copy);
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -202,12 +197,12 @@ ToolCheck CheckTool(Tool tool)
     try {
         temp = TempFolderPath();
         // A copy left by an earlier run may be damaged; the check starts from a fresh one.
-        DeleteFile(In(temp, ToolCopyName(tool)));
+        DeleteFile(JoinPath(temp, ToolCopyName(tool)));
         EnsureTool(tool);
     } catch (const AppError& e) {
         return {false, e.description()};
     }
-    const QString copy = In(temp, ToolCopyName(tool));
+    const QString copy = JoinPath(temp, ToolCopyName(tool));
     int exitCode = 0;
     // Started directly, as the batch file would start it, to learn why it cannot run.
     const int error = RunDirect(copy, {u"-v"_s}, exitCode);
@@ -229,9 +224,9 @@ ToolCheck CheckTool(Tool tool)
 QString ToolCommand(Tool tool, const QString& temp, const QString& pdfPath)
 {
     if (tool == Tool::Info)
-        return ShellQuoted(In(temp, ToolCopyName(tool))) + u" -isodates "_s + ShellQuoted(pdfPath) +
-               u" > "_s + ShellQuoted(In(temp, kResultText));
-    return ShellQuoted(In(temp, ToolCopyName(tool))) + u" "_s + ShellQuoted(In(temp, kResultPdf));
+        return ShellQuoted(JoinPath(temp, ToolCopyName(tool))) + u" -isodates "_s + ShellQuoted(pdfPath) +
+               u" > "_s + ShellQuoted(JoinPath(temp, kResultText));
+    return ShellQuoted(JoinPath(temp, ToolCopyName(tool))) + u" "_s + ShellQuoted(JoinPath(temp, kResultPdf));
 }
 
 std::optional<QDateTime> ParseToolDate(const QString& text)
@@ -306,7 +301,7 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
 DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
 {
     const QString temp = TempFolderPath();
-    const QString result = In(temp, kResultText);
+    const QString result = JoinPath(temp, kResultText);
     DeleteFile(result);
     EnsureTool(Tool::Info);
     const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run);
@@ -321,8 +316,8 @@ DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
 TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
 {
     const QString temp = TempFolderPath();
-    const QString copy = In(temp, kResultPdf);
-    const QString result = In(temp, kResultText);
+    const QString copy = JoinPath(temp, kResultPdf);
+    const QString result = JoinPath(temp, kResultText);
     // A copy left by a run killed before its clean-up must not stand in for this file's.
     DeleteFile(copy);
     CopyFileChecked(pdfPath, copy);
@@ -365,7 +360,7 @@ bool NoTextPDF(const QString& textFilePath)
 
 QString ReadResultText()
 {
-    return ReadFileToStringFSO(In(TempFolderPath(), kResultText)).join(QString());
+    return ReadFileToStringFSO(JoinPath(TempFolderPath(), kResultText)).join(QString());
 }
 
 void RemoveToolFiles(ToolFiles situation)
@@ -392,5 +387,5 @@ void RemoveToolFiles(ToolFiles situation)
         break;
     }
     for (const QString& name : names)
-        DeleteFile(In(temp, name));
+        DeleteFile(JoinPath(temp, name));
 }
