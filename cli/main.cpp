@@ -314,11 +314,8 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const QStrin
     for (const QString& given : o.paths) {
         const QString path = absolutePath(given, cwd);
         if (IsFolderTrue(path)) {
-            QString folder = path;
-            while (folder.size() > 1 && folder.endsWith(kSep))
-                folder.chop(1);
             // As "1. Add All File(s) In Folder" scans the folder the user picked.
-            AddFolderTreeFiles(folder, u"*.pdf"_s, files);
+            AddFolderTreeFiles(WithoutTrailingSeparators(path), u"*.pdf"_s, files);
         } else
             files.append(path);
     }

@@ -21,6 +21,8 @@ void DeleteFile(const QString& path);
 
 // The name inside the folder, one separator between them.
 QString JoinPath(const QString& folder, const QString& name);
+// The path without separators at its end; the root folder keeps its one.
+QString WithoutTrailingSeparators(QString path);
 // The path up to and including its last separator, or empty.
 QString FolderOfPath(const QString& path);
 // Everything after the last separator, or the whole path.

@@ -2,7 +2,6 @@
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
-#include "common/platform.h"
 #include "common/runner.h"
 #include "common/textutil.h"
 #include "engine/contentname.h"
@@ -49,13 +48,6 @@ bool IsPrivateFolder(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-QString WithoutTrailingSeparators(QString path)
-{
-    while (path.size() > 1 && path.endsWith(kSep))
-        path.chop(1);
-    return path;
 }
 
 QString MadePrivateFolder(const QString& path)
