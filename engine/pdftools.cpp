@@ -182,19 +182,21 @@ void EnsureTool(Tool tool)
 ToolCheck CheckTool(Tool tool)
 {
     const QString program = ToolProgramName(tool);
-    if (FindTool(tool).isEmpty())
+    const QString found = FindTool(tool);
+    if (found.isEmpty())
         return {false, u"The program \"%1\" was not found next to %2 or on PATH. Please install the package "
                        "poppler-utils."_s.arg(program, QCoreApplication::applicationName())};
     QString temp;
+    QString copy;
     try {
         temp = TempFolderPath();
+        copy = JoinPath(temp, ToolCopyName(tool));
         // A copy left by an earlier run may be damaged; the check starts from a fresh one.
-        DeleteFile(JoinPath(temp, ToolCopyName(tool)));
+        DeleteFile(copy);
         EnsureTool(tool);
     } catch (const AppError& e) {
         return {false, e.description()};
     }
-    const QString copy = JoinPath(temp, ToolCopyName(tool));
     int exitCode = 0;
     // Started directly, as the batch file would start it, to learn why it cannot run.
     const int error = RunDirect(copy, {u"-v"_s}, exitCode);
@@ -209,7 +211,7 @@ ToolCheck CheckTool(Tool tool)
         return {
             false,
             u"The program \"%1\" (%2) could not be run. Please reinstall the package poppler-utils."_s.arg(
-                program, FindTool(tool))};
+                program, found)};
     return {true, {}};
 }
 
@@ -366,16 +368,16 @@ void RemoveToolFiles(ToolFiles situation)
     QStringList names;
     switch (situation) {
     case ToolFiles::TemplateRowAdded:
-        names = {u"pdfinfo.exe"_s};
+        names = {ToolCopyName(Tool::Info)};
         break;
     case ToolFiles::ContentTextReady:
-        names = {kResultText, kResultPdf, u"pdftotext.exe"_s};
+        names = {kResultText, kResultPdf, ToolCopyName(Tool::Text)};
         break;
     case ToolFiles::ContentNoText:
-        names = {kResultPdf, u"pdftotext.exe"_s};
+        names = {kResultPdf, ToolCopyName(Tool::Text)};
         break;
     case ToolFiles::ContentCopyFailed:
-        names = {u"pdftotext.exe"_s};
+        names = {ToolCopyName(Tool::Text)};
         break;
     }
     for (const QString& name : names)
