@@ -297,11 +297,6 @@ void SetRunTimeLimit(int ms)
     g_timeLimitMs = ms;
 }
 
-int RunTimeLimit()
-{
-    return g_timeLimitMs;
-}
-
 int RunDirect(const QString& program, const QStringList& arguments, int& exitCode)
 {
     std::vector<QByteArray> args{QFile::encodeName(program)};

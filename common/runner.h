@@ -52,7 +52,6 @@ int RunDirect(const QString& program, const QStringList& arguments, int& exitCod
 void SetProcessStarter(ProcessStarter* starter);
 // A command still running after this is ended with everything it started.
 void SetRunTimeLimit(int ms);
-int RunTimeLimit();
 
 enum class RunEnd
 {
