@@ -172,7 +172,7 @@ int ToolResourceId(Tool tool)
 
 void EnsureTool(Tool tool)
 {
-    ToolResourceId(tool); // one build serves both widths, but the question is asked as designed
+    ToolResourceId(tool); // one build serves both widths, yet the width is asked before every copy
     const QByteArray bytes = ToolBytes(tool);
     const QString copy = JoinPath(TempFolderPath(), ToolCopyName(tool));
     WriteBytesIfAbsent(bytes, copy);
