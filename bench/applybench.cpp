@@ -12,17 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -37,24 +26,24 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i) {
         const QByteArray a = QFile::encodeName(docs + u"/scan %1.pdf"_s.arg(i, 5, 10, QChar(u'0')));
         const QByteArray b = QFile::encodeName(docs + u"/%1 Invoice.pdf"_s.arg(i, 5, 10, QChar(u'0')));
-        writeFile(QFile::decodeName(a), "%PDF-1.4\n");
+        WriteFileOrExit(QFile::decodeName(a), "%PDF-1.4\n");
         forward += a + '\t' + b + '\n';
         back += b + '\t' + a + '\n';
     }
     const QString forwardPlan = scratch.path() + u"/forward.tsv"_s;
     const QString backPlan = scratch.path() + u"/back.tsv"_s;
-    writeFile(forwardPlan, forward);
-    writeFile(backPlan, back);
+    WriteFileOrExit(forwardPlan, forward);
+    WriteFileOrExit(backPlan, back);
     const QString script = scratch.path() + u"/apply.py"_s;
-    writeFile(script, "import os, sys\n"
-                      "with open(sys.argv[1], encoding='utf-8') as plan:\n"
-                      "    for line in plan:\n"
-                      "        line = line.rstrip('\\n')\n"
-                      "        if not line:\n"
-                      "            continue\n"
-                      "        src, dst = line.split('\\t')\n"
-                      "        if os.path.isfile(src) and not os.path.isfile(dst):\n"
-                      "            os.rename(src, dst)\n");
+    WriteFileOrExit(script, "import os, sys\n"
+                            "with open(sys.argv[1], encoding='utf-8') as plan:\n"
+                            "    for line in plan:\n"
+                            "        line = line.rstrip('\\n')\n"
+                            "        if not line:\n"
+                            "            continue\n"
+                            "        src, dst = line.split('\\t')\n"
+                            "        if os.path.isfile(src) and not os.path.isfile(dst):\n"
+                            "            os.rename(src, dst)\n");
 
     const QByteArray cli = QByteArray(PENDREL_CLI_PATH);
     const auto ours = [&](const QString& plan) {

@@ -2,9 +2,9 @@
 // through ReadDocumentInfo (the program's whole per-file work in template mode), through a plain
 // shell loop, and through pdfinfo started directly. See README.md.
 
+#include "bench/benchsupport.h"
 #include "common/events.h"
 #include "engine/pdftools.h"
-#include "fixtures/pdfwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,37 +14,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int Spawn(const QList<QByteArray>& args, const QByteArray& stdoutPath = {})
-{
-    std::vector<char*> argv;
-    for (const QByteArray& a : args)
-        argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!stdoutPath.isEmpty())
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
 
 double Ours(const QStringList& files)
 {
@@ -64,10 +37,7 @@ double Ours(const QStringList& files)
 
 double ShellLoop(const QString& loop, const QString& list, const QString& temp)
 {
-    QElapsedTimer timer;
-    timer.start();
-    Spawn({"/bin/sh", QFile::encodeName(loop), QFile::encodeName(list), QFile::encodeName(temp)});
-    return timer.nsecsElapsed() / 1e6;
+    return TimedRun({"/bin/sh", QFile::encodeName(loop), QFile::encodeName(list), QFile::encodeName(temp)});
 }
 
 double Direct(const QStringList& files, const QString& temp)
@@ -78,7 +48,7 @@ double Direct(const QStringList& files, const QString& temp)
     timer.start();
     qsizetype bytes = 0;
     for (const QString& file : files) {
-        Spawn({tool, "-isodates", QFile::encodeName(file)}, result);
+        SpawnAndWait({tool, "-isodates", QFile::encodeName(file)}, result);
         QFile out(QFile::decodeName(result));
         out.open(QIODevice::ReadOnly);
         bytes += out.readAll().size();
@@ -96,49 +66,17 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
 
     QTemporaryDir scratch;
-    const QString temp = scratch.path() + u"/temp"_s;
-    QDir().mkpath(temp);
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString temp = PrivateFolder(scratch.path() + u"/temp"_s);
     qputenv("TEMP", QFile::encodeName(temp));
     const QString other = scratch.path() + u"/other"_s;
     QDir().mkpath(other);
 
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        pdfwriter::PdfDoc doc;
-        doc.info["Title"] = u"Report number %1"_s.arg(i);
-        doc.info["Author"] = u"Bench"_s;
-        doc.info["ModDate"] = pdfwriter::PdfDate(2021, 8, 1 + i % 28, i % 24, 38, 22, u"+02'00'"_s);
-        doc.pages = {{u"Page one of report %1"_s.arg(i)}, {u"Page two"_s}};
-        files << scratch.path() + u"/doc %1.pdf"_s.arg(i, 4, 10, QChar(u'0'));
-        pdfwriter::WritePdfFile(doc, files.last());
-    }
+    const QStringList files = WriteReportPdfs(scratch.path(), count);
     const QString list = scratch.path() + u"/list"_s;
-    // What a user would write: a one-line script per file, run with sh, its result read back.
     const QString loop = scratch.path() + u"/loop.sh"_s;
-    {
-        QFile f(loop);
-        f.open(QIODevice::WriteOnly);
-        f.write("T=\"$2\"\n"
-                "while IFS= read -r f; do\n"
-                "  printf '%s\\n' \"pdfinfo -isodates '$f' > '$T/result.txt'\" > \"$T/tarnix.sh\"\n"
-                "  sh \"$T/tarnix.sh\"\n"
-                "  info=$(cat \"$T/result.txt\")\n"
-                "done < \"$1\"\n");
-    }
-
-    // The same loop reading the result with the shell's own read: no process for the reading.
+    WriteFileOrExit(loop, kShellLoopScript);
     const QString loopRead = scratch.path() + u"/loopread.sh"_s;
-    {
-        QFile f(loopRead);
-        f.open(QIODevice::WriteOnly);
-        f.write("T=\"$2\"\n"
-                "while IFS= read -r f; do\n"
-                "  printf '%s\\n' \"pdfinfo -isodates '$f' > '$T/result.txt'\" > \"$T/tarnix.sh\"\n"
-                "  sh \"$T/tarnix.sh\"\n"
-                "  while IFS= read -r line; do :; done < \"$T/result.txt\"\n"
-                "done < \"$1\"\n");
-    }
+    WriteFileOrExit(loopRead, kShellLoopReadScript);
 
     const QString check = CheckTool(Tool::Info).message;
     if (!check.isEmpty()) {
@@ -178,15 +116,11 @@ int main(int argc, char** argv)
         shellRead.push_back(a2);
         direct.push_back(b);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double o = median(ours), a = median(shell), b = median(direct);
+    const double o = Median(ours), a = Median(shell), b = Median(direct);
     std::printf("%d files, median of %d rounds\n", count, rounds);
     std::printf("ReadDocumentInfo  %8.1f ms  %6.2f ms/file\n", o, o / count);
     std::printf("(a) shell loop    %8.1f ms  %6.2f ms/file\n", a, a / count);
-    const double a2 = median(shellRead);
+    const double a2 = Median(shellRead);
     std::printf("(a') loop, read   %8.1f ms  %6.2f ms/file\n", a2, a2 / count);
     std::printf("(b) direct        %8.1f ms  %6.2f ms/file\n", b, b / count);
     // The share of the per-file tool copy into T and its removal.

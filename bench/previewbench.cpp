@@ -3,7 +3,6 @@
 // and (b) pdfinfo started directly per file with its output into a file. See README.md.
 
 #include "bench/benchsupport.h"
-#include "fixtures/pdfwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,24 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
-
-QString privateFolder(const QString& path)
-{
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -44,36 +25,16 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     const QString docs = scratch.path() + u"/docs"_s;
     QDir().mkpath(docs);
-    qputenv("TEMP", QFile::encodeName(privateFolder(scratch.path() + u"/temp"_s)));
-    const QString other = privateFolder(scratch.path() + u"/other"_s);
+    qputenv("TEMP", QFile::encodeName(PrivateFolder(scratch.path() + u"/temp"_s)));
+    const QString other = PrivateFolder(scratch.path() + u"/other"_s);
 
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        pdfwriter::PdfDoc doc;
-        doc.info["Title"] = u"Report number %1"_s.arg(i);
-        doc.info["Author"] = u"Bench"_s;
-        doc.info["ModDate"] = pdfwriter::PdfDate(2021, 8, 1 + i % 28, i % 24, 38, 22, u"+02'00'"_s);
-        doc.pages = {{u"Page one of report %1"_s.arg(i)}, {u"Page two"_s}};
-        files << docs + u"/doc %1.pdf"_s.arg(i, 4, 10, QChar(u'0'));
-        pdfwriter::WritePdfFile(doc, files.last());
-    }
+    const QStringList files = WriteReportPdfs(docs, count);
     const QString list = scratch.path() + u"/list"_s;
-    writeFile(list, files.join(u'\n').toUtf8() + '\n');
+    WriteFileOrExit(list, files.join(u'\n').toUtf8() + '\n');
     const QString loop = scratch.path() + u"/loop.sh"_s;
-    writeFile(loop, "T=\"$2\"\n"
-                    "while IFS= read -r f; do\n"
-                    "  printf '%s\\n' \"pdfinfo -isodates '$f' > '$T/result.txt'\" > \"$T/tarnix.sh\"\n"
-                    "  sh \"$T/tarnix.sh\"\n"
-                    "  info=$(cat \"$T/result.txt\")\n"
-                    "done < \"$1\"\n");
-    // The same loop reading the result with the shell's own read: no process for the reading.
+    WriteFileOrExit(loop, kShellLoopScript);
     const QString loopRead = scratch.path() + u"/loopread.sh"_s;
-    writeFile(loopRead, "T=\"$2\"\n"
-                        "while IFS= read -r f; do\n"
-                        "  printf '%s\\n' \"pdfinfo -isodates '$f' > '$T/result.txt'\" > \"$T/tarnix.sh\"\n"
-                        "  sh \"$T/tarnix.sh\"\n"
-                        "  while IFS= read -r line; do :; done < \"$T/result.txt\"\n"
-                        "done < \"$1\"\n");
+    WriteFileOrExit(loopRead, kShellLoopReadScript);
 
     const QByteArray cli = QByteArray(PENDREL_CLI_PATH);
     const QList<QByteArray> ours = {cli, "--template", "%Title%", QFile::encodeName(docs)};

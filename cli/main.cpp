@@ -163,7 +163,7 @@ QString currentFolder()
 // a ".." would change the meaning of a path through a link.
 QString absolutePath(const QString& path, const QString& cwd)
 {
-    const QString joined = path.startsWith(kSep) ? path : cwd + kSep + path;
+    const QString joined = path.startsWith(kSep) ? path : JoinPath(cwd, path);
     QStringList parts = joined.split(kSep);
     QStringList kept;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -314,11 +314,8 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const QStrin
     for (const QString& given : o.paths) {
         const QString path = absolutePath(given, cwd);
         if (IsFolderTrue(path)) {
-            QString folder = path;
-            while (folder.size() > 1 && folder.endsWith(kSep))
-                folder.chop(1);
             // As "1. Add All File(s) In Folder" scans the folder the user picked.
-            AddFolderTreeFiles(folder, u"*.pdf"_s, files);
+            AddFolderTreeFiles(WithoutTrailingSeparators(path), u"*.pdf"_s, files);
         } else
             files.append(path);
     }

@@ -185,6 +185,18 @@ void DeleteFile(const QString& path)
         ::unlink(native.constData());
 }
 
+QString JoinPath(const QString& folder, const QString& name)
+{
+    return folder + kSep + name;
+}
+
+QString WithoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && path.endsWith(kSep))
+        path.chop(1);
+    return path;
+}
+
 QString FolderOfPath(const QString& path)
 {
     const qsizetype i = path.lastIndexOf(kSep);

@@ -19,6 +19,10 @@ void WriteTextFile(const QString& text, const QString& path);
 // Services the event queue once, then deletes the path, silently.
 void DeleteFile(const QString& path);
 
+// The name inside the folder, one separator between them.
+QString JoinPath(const QString& folder, const QString& name);
+// The path without separators at its end; the root folder keeps its one.
+QString WithoutTrailingSeparators(QString path);
 // The path up to and including its last separator, or empty.
 QString FolderOfPath(const QString& path);
 // Everything after the last separator, or the whole path.

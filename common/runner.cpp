@@ -54,6 +54,45 @@ bool groupHasLiveMembers(pid_t group)
 #endif
 }
 
+// Standard input, output and error on the null device, nothing else of ours inherited.
+class QuietFileActions
+{
+public:
+    QuietFileActions()
+    {
+        posix_spawn_file_actions_init(&m_actions);
+        posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&m_actions, 1, 2);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+        posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
+#endif
+    }
+    ~QuietFileActions()
+    {
+        posix_spawn_file_actions_destroy(&m_actions);
+    }
+    QuietFileActions(const QuietFileActions&) = delete;
+    QuietFileActions& operator=(const QuietFileActions&) = delete;
+    const posix_spawn_file_actions_t* get() const
+    {
+        return &m_actions;
+    }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+};
+
+// 128 + N for a process ended by signal N.
+int exitCodeOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 0;
+}
+
 class ShellChild final : public ChildProcess
 {
 public:
@@ -100,11 +139,7 @@ public:
 
     int exitCode() const override
     {
-        if (WIFEXITED(m_status))
-            return WEXITSTATUS(m_status);
-        if (WIFSIGNALED(m_status))
-            return 128 + WTERMSIG(m_status);
-        return 0;
+        return exitCodeOf(m_status);
     }
 
     void killAll() override
@@ -180,14 +215,7 @@ public:
         std::string scriptArg = script.toStdString();
         char* argv[] = {sh, scriptArg.data(), nullptr};
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
+        const QuietFileActions actions;
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         // Its own process group, so that a time-out can end the tool the shell started too.
@@ -204,8 +232,7 @@ public:
                                  POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
         pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, sh, &actions, &attr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
+        const int rc = ::posix_spawn(&pid, sh, actions.get(), &attr, argv, envp.data());
         posix_spawnattr_destroy(&attr);
         if (rc != 0) {
             error = rc;
@@ -270,9 +297,25 @@ void SetRunTimeLimit(int ms)
     g_timeLimitMs = ms;
 }
 
-int RunTimeLimit()
+int RunDirect(const QString& program, const QStringList& arguments, int& exitCode)
 {
-    return g_timeLimitMs;
+    std::vector<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QuietFileActions actions;
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), environ);
+    if (rc != 0)
+        return rc;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    exitCode = exitCodeOf(status);
+    return 0;
 }
 
 qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, ProgressBar* bar,

@@ -3,6 +3,7 @@
 #include "common/progress.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
@@ -42,11 +43,15 @@ public:
 // LC_ALL=C.UTF-8 and standard input, output and error on the null device.
 ProcessStarter& ShellStarter();
 
+// Runs the program with the arguments directly, no shell between, standard input, output and
+// error on the null device, and waits for it. Returns 0 with its exit code set, or the start
+// error's errno.
+int RunDirect(const QString& program, const QStringList& arguments, int& exitCode);
+
 // Tests replace the starter to drive the wait tick by tick; null restores the shell.
 void SetProcessStarter(ProcessStarter* starter);
 // A command still running after this is ended with everything it started.
 void SetRunTimeLimit(int ms);
-int RunTimeLimit();
 
 enum class RunEnd
 {

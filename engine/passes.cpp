@@ -5,7 +5,6 @@
 #include "common/filehelpers.h"
 #include "common/folderlock.h"
 #include "common/numeric.h"
-#include "common/platform.h"
 #include "common/saferename.h"
 #include "common/textutil.h"
 #include "engine/contentname.h"
@@ -100,13 +99,12 @@ public:
             if (serviceAndCheckQuit())
                 break;
         }
+        rest(m_host);
         if (m_result.quit) {
-            // The user is leaving: everything goes back to rest, and nothing more is said.
-            rest(m_host);
+            // The user is leaving: nothing more is said.
             m_result.filesWithoutRow = 0;
             return m_result;
         }
-        rest(m_host);
         if (!TrimSpaces(m_failureList).isEmpty())
             tell(m_host, u"The following files could not be read:"_s + m_failureList);
         return m_result;
@@ -126,7 +124,7 @@ private:
         const auto waiting = [this] {
             return !serviceAndCheckQuit();
         };
-        switch (m_lock.acquire(temp + kSep + kLockFileName, kTempFolderWaitMs, waiting)) {
+        switch (m_lock.acquire(JoinPath(temp, kLockFileName), kTempFolderWaitMs, waiting)) {
         case FolderLock::Result::Acquired:
             break;
         case FolderLock::Result::Busy:
@@ -157,9 +155,7 @@ private:
     bool serviceAndCheckQuit()
     {
         m_host.serviceEvents();
-        if (m_host.quitRequested())
-            m_result.quit = true;
-        return m_result.quit;
+        return checkQuit();
     }
 
     bool checkQuit()

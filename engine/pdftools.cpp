@@ -2,7 +2,6 @@
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
-#include "common/platform.h"
 #include "common/runner.h"
 #include "common/textutil.h"
 #include "engine/contentname.h"
@@ -17,13 +16,8 @@
 #include <QTime>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace Qt::StringLiterals;
 
@@ -32,11 +26,6 @@ namespace {
 const QString kBatchName = u"tarnix.bat"_s;
 const QString kResultText = u"result.txt"_s;
 const QString kResultPdf = u"result.pdf"_s;
-
-QString In(const QString& folder, const QString& name)
-{
-    return folder + kSep + name;
-}
 
 QString ToolCopyName(Tool tool)
 {
@@ -61,13 +50,6 @@ bool IsPrivateFolder(const QString& path)
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString WithoutTrailingSeparators(QString path)
-{
-    while (path.size() > 1 && path.endsWith(kSep))
-        path.chop(1);
-    return path;
-}
-
 QString MadePrivateFolder(const QString& path)
 {
     ::mkdir(QFile::encodeName(path).constData(), 0700);
@@ -86,7 +68,7 @@ QString FindTool(Tool tool)
 {
     const QString name = ToolProgramName(tool);
     if (QCoreApplication::instance()) {
-        const QString beside = In(QCoreApplication::applicationDirPath(), name);
+        const QString beside = JoinPath(QCoreApplication::applicationDirPath(), name);
         if (::access(QFile::encodeName(beside).constData(), X_OK) == 0 && IsExistingFile(beside))
             return beside;
     }
@@ -136,7 +118,7 @@ QString ShellQuoted(const QString& path)
 // Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or never started).
 RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run)
 {
-    const QString batch = In(temp, kBatchName);
+    const QString batch = JoinPath(temp, kBatchName);
     WriteTextFile(command, batch);
     RunEnd end = RunEnd::Exited;
     if (ListingFindsFile(batch)) {
@@ -149,29 +131,6 @@ RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run)
     return end;
 }
 
-// Starts the copy in T directly, as the batch file would, and tells why it cannot run.
-int RunCopyOnce(const QString& copy, int& exitCode)
-{
-    const QByteArray path = QFile::encodeName(copy);
-    char version[] = "-v";
-    char* argv[] = {const_cast<char*>(path.constData()), version, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return rc;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return 0;
-}
-
 } // namespace
 
 QString TempFolderPath()
@@ -181,18 +140,18 @@ QString TempFolderPath()
         return temp;
     const QString runtime = WithoutTrailingSeparators(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-        const QString own = MadePrivateFolder(In(runtime, u"pendrel"_s));
+        const QString own = MadePrivateFolder(JoinPath(runtime, u"pendrel"_s));
         if (!own.isEmpty())
             return own;
     }
     const QString system = WithoutTrailingSeparators(QDir::tempPath());
-    const QString named = MadePrivateFolder(In(system, u"pendrel-"_s + QString::number(::geteuid())));
+    const QString named = MadePrivateFolder(JoinPath(system, u"pendrel-"_s + QString::number(::geteuid())));
     if (!named.isEmpty())
         return named;
     // The name is taken by someone else: a fresh folder, kept for the rest of the run.
     QString& fresh = FreshFolder();
     if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
-        QByteArray pattern = QFile::encodeName(In(system, u"pendrel-XXXXXX"_s));
+        QByteArray pattern = QFile::encodeName(JoinPath(system, u"pendrel-XXXXXX"_s));
         fresh = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
         if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
             fresh.clear();
@@ -213,9 +172,9 @@ int ToolResourceId(Tool tool)
 
 void EnsureTool(Tool tool)
 {
-    ToolResourceId(tool); // one build serves both widths, but the question is asked as designed
+    ToolResourceId(tool); // one build serves both widths, yet the width is asked before every copy
     const QByteArray bytes = ToolBytes(tool);
-    const QString copy = In(TempFolderPath(), ToolCopyName(tool));
+    const QString copy = JoinPath(TempFolderPath(), ToolCopyName(tool));
     WriteBytesIfAbsent(bytes, copy);
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -223,21 +182,24 @@ void EnsureTool(Tool tool)
 ToolCheck CheckTool(Tool tool)
 {
     const QString program = ToolProgramName(tool);
-    if (FindTool(tool).isEmpty())
+    const QString found = FindTool(tool);
+    if (found.isEmpty())
         return {false, u"The program \"%1\" was not found next to %2 or on PATH. Please install the package "
                        "poppler-utils."_s.arg(program, QCoreApplication::applicationName())};
     QString temp;
+    QString copy;
     try {
         temp = TempFolderPath();
+        copy = JoinPath(temp, ToolCopyName(tool));
         // A copy left by an earlier run may be damaged; the check starts from a fresh one.
-        DeleteFile(In(temp, ToolCopyName(tool)));
+        DeleteFile(copy);
         EnsureTool(tool);
     } catch (const AppError& e) {
         return {false, e.description()};
     }
-    const QString copy = In(temp, ToolCopyName(tool));
     int exitCode = 0;
-    const int error = RunCopyOnce(copy, exitCode);
+    // Started directly, as the batch file would start it, to learn why it cannot run.
+    const int error = RunDirect(copy, {u"-v"_s}, exitCode);
     DeleteFile(copy);
     if (error == EACCES || error == EPERM)
         return {false,
@@ -249,16 +211,16 @@ ToolCheck CheckTool(Tool tool)
         return {
             false,
             u"The program \"%1\" (%2) could not be run. Please reinstall the package poppler-utils."_s.arg(
-                program, FindTool(tool))};
+                program, found)};
     return {true, {}};
 }
 
 QString ToolCommand(Tool tool, const QString& temp, const QString& pdfPath)
 {
     if (tool == Tool::Info)
-        return ShellQuoted(In(temp, ToolCopyName(tool))) + u" -isodates "_s + ShellQuoted(pdfPath) +
-               u" > "_s + ShellQuoted(In(temp, kResultText));
-    return ShellQuoted(In(temp, ToolCopyName(tool))) + u" "_s + ShellQuoted(In(temp, kResultPdf));
+        return ShellQuoted(JoinPath(temp, ToolCopyName(tool))) + u" -isodates "_s + ShellQuoted(pdfPath) +
+               u" > "_s + ShellQuoted(JoinPath(temp, kResultText));
+    return ShellQuoted(JoinPath(temp, ToolCopyName(tool))) + u" "_s + ShellQuoted(JoinPath(temp, kResultPdf));
 }
 
 std::optional<QDateTime> ParseToolDate(const QString& text)
@@ -333,7 +295,7 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
 DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
 {
     const QString temp = TempFolderPath();
-    const QString result = In(temp, kResultText);
+    const QString result = JoinPath(temp, kResultText);
     DeleteFile(result);
     EnsureTool(Tool::Info);
     const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run);
@@ -348,8 +310,8 @@ DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
 TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
 {
     const QString temp = TempFolderPath();
-    const QString copy = In(temp, kResultPdf);
-    const QString result = In(temp, kResultText);
+    const QString copy = JoinPath(temp, kResultPdf);
+    const QString result = JoinPath(temp, kResultText);
     // A copy left by a run killed before its clean-up must not stand in for this file's.
     DeleteFile(copy);
     CopyFileChecked(pdfPath, copy);
@@ -392,7 +354,7 @@ bool NoTextPDF(const QString& textFilePath)
 
 QString ReadResultText()
 {
-    return ReadFileToStringFSO(In(TempFolderPath(), kResultText)).join(QString());
+    return ReadFileToStringFSO(JoinPath(TempFolderPath(), kResultText)).join(QString());
 }
 
 void RemoveToolFiles(ToolFiles situation)
@@ -406,18 +368,18 @@ void RemoveToolFiles(ToolFiles situation)
     QStringList names;
     switch (situation) {
     case ToolFiles::TemplateRowAdded:
-        names = {u"pdfinfo.exe"_s};
+        names = {ToolCopyName(Tool::Info)};
         break;
     case ToolFiles::ContentTextReady:
-        names = {kResultText, kResultPdf, u"pdftotext.exe"_s};
+        names = {kResultText, kResultPdf, ToolCopyName(Tool::Text)};
         break;
     case ToolFiles::ContentNoText:
-        names = {kResultPdf, u"pdftotext.exe"_s};
+        names = {kResultPdf, ToolCopyName(Tool::Text)};
         break;
     case ToolFiles::ContentCopyFailed:
-        names = {u"pdftotext.exe"_s};
+        names = {ToolCopyName(Tool::Text)};
         break;
     }
     for (const QString& name : names)
-        DeleteFile(In(temp, name));
+        DeleteFile(JoinPath(temp, name));
 }

@@ -10,6 +10,23 @@ QString hexEscape(char32_t c)
     return u"\\x"_s + QString::number(uint(c), 16).rightJustified(2, u'0').toUpper();
 }
 
+// The escape that plan fields and JSON strings share for a backslash, TAB, LF and CR, or null.
+const char16_t* shortEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\\':
+        return u"\\\\";
+    case u'\t':
+        return u"\\t";
+    case u'\n':
+        return u"\\n";
+    case u'\r':
+        return u"\\r";
+    default:
+        return nullptr;
+    }
+}
+
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -33,25 +50,12 @@ QString EscapePlanField(const QString& field)
     QString out;
     out.reserve(field.size());
     for (const QChar c : field) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        default:
-            if (IsControlCharacter(c.unicode()))
-                out += hexEscape(c.unicode());
-            else
-                out += c;
-        }
+        if (const char16_t* escape = shortEscape(c))
+            out += QStringView(escape);
+        else if (IsControlCharacter(c.unicode()))
+            out += hexEscape(c.unicode());
+        else
+            out += c;
     }
     return out;
 }
@@ -141,28 +145,14 @@ QString JsonString(const QString& text)
 {
     QString out = u"\""_s;
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
+        if (c == u'"')
             out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        default:
-            if (IsControlCharacter(c.unicode()))
-                out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
-            else
-                out += c;
-        }
+        else if (const char16_t* escape = shortEscape(c))
+            out += QStringView(escape);
+        else if (IsControlCharacter(c.unicode()))
+            out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+        else
+            out += c;
     }
     return out + u'"';
 }

@@ -253,7 +253,7 @@ void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList&
         for (const QString& name : GetFilesInFolder(each, pattern)) {
             if (name.startsWith(u'~'))
                 continue;
-            const QString path = each + kSep + name;
+            const QString path = JoinPath(each, name);
             if (IsExistingFile(path) && ScanAttributes(path) != kHiddenFileAttributes)
                 list.append(NormalizeBackslashes(path));
         }

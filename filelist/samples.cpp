@@ -90,7 +90,7 @@ void EnsureUserSamples()
     const QStringList names = QDir(shipped).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         const QString copy = staging.filePath(name);
-        if (!QFile::copy(shipped + kSep + name, copy))
+        if (!QFile::copy(JoinPath(shipped, name), copy))
             throw AppError(u"Cannot copy the sample file "_s + name + u" to "_s + parent);
         QFile::setPermissions(copy,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -105,7 +105,7 @@ void RecordSampleFiles(SettingsStore& settings)
     const QString folder = SamplesFolder();
     QString record;
     for (const QString& name : GetFilesInFolder(folder, u"*.*"_s))
-        record += folder + kSep + name + u'|';
+        record += JoinPath(folder, name) + u'|';
     if (!record.isEmpty())
         record.chop(1);
     settings.save(kSnapshotKey, ScrambleText(record, kSampleKey));

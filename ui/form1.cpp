@@ -5,9 +5,9 @@
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/numeric.h"
-#include "common/textutil.h"
 #include "common/programfolder.h"
 #include "common/settings.h"
+#include "common/textutil.h"
 #include "engine/passes.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
@@ -52,8 +52,8 @@ const QStringList kPickerEntries = {
     u"%Producer%"_s, u"%Date%"_s,     u"%Time%"_s,         u"Content"_s,
 };
 
-// Handlers the design leaves without a trap still must not end the program on an unexpected
-// error: Qt cannot carry an exception out of an event handler.
+// Handlers without a trap of their own still must not end the program on an unexpected error:
+// Qt cannot carry an exception out of an event handler.
 template <typename F> void Guarded(const char* handler, F&& f)
 {
     try {
@@ -111,7 +111,7 @@ void Form1::buildControls()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // The designed look: white background, Arial bold (or its metric twin).
+    // The window's look: white background, Arial bold (or its metric twin).
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -191,7 +191,7 @@ void Form1::buildControls()
     Place(Combo1, 240, 720, 5655, 345);
     button(PushButton1, "PushButton1", u"2. Add"_s, Frame1);
     Place(PushButton1, 6000, 720, 1560, 345);
-    // The design state shows template mode.
+    // The window opens in template mode until the stored choice is restored.
     Label3->hide();
     Text2->hide();
     Label4->hide();
@@ -227,7 +227,7 @@ void Form1::buildControls()
              PushButton8, ListView1, ListView1->viewport(), ListView2->viewport(), Frame1, Text2, Text3})
         watched->installEventFilter(this);
 
-    // Tab order as designed; the progress bar, frame and labels take no focus.
+    // The progress bar, frame and labels take no focus.
     const QList<QWidget*> tabOrder = {ListView1,   ListView2,   PushButton5, PushButton6, PushButton7,
                                       PushButton3, Text3,       Text2,       Text1,       Combo1,
                                       PushButton1, PushButton2, PushButton4, PushButton8};

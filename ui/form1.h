@@ -76,7 +76,7 @@ public:
     BusyState& busyState() { return m_busy; }
     bool hasHandPointer() const { return m_handCursor.has_value(); }
 
-    // The controls, under their design names.
+    // The controls, under their form names.
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;
     QPushButton* PushButton3 = nullptr;

@@ -3,12 +3,8 @@
 # data: it copies the shipped samples to the user's folder and stores the user's choices.
 # Arguments: BUILD, PREFIX.
 cmake_minimum_required(VERSION 3.22)
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}/usr"
-    RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "install failed: ${result}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/freshinstall.cmake")
+pendrel_fresh_install("${PREFIX}/usr")
 
 set(expected
     usr/bin/pendrel

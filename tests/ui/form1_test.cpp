@@ -36,7 +36,7 @@ bool ContentModeShown(Form1& form)
            !form.Text2->isHidden() && !form.Label4->isHidden() && !form.Text3->isHidden();
 }
 
-TEST(Form1Layout, EveryControlSitsWhereTheDesignPutsIt)
+TEST(Form1Layout, EveryControlSitsAtItsFormPosition)
 {
     MemorySettingsStore settings;
     RecordingMessenger messages;
@@ -109,7 +109,7 @@ TEST(Form1Layout, EveryControlSitsWhereTheDesignPutsIt)
               u"right and out of window to reveal full names."_s);
     EXPECT_EQ(w->ListView2->toolTip(), u"Move | line to right and out of window to reveal full names."_s);
 
-    // Tab moves through the controls that take the focus in the designed order.
+    // Tab moves through the controls that take the focus in the window's tab order.
     auto nextByTab = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))
