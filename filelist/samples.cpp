@@ -95,6 +95,10 @@ void EnsureUserSamples()
         QFile::setPermissions(copy,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+    // The staging folder is private while it fills; the user's folder is an ordinary one.
+    QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::ExeOther);
     // Another start may have made the copy meanwhile; its copy is as good as this one.
     if (!QDir().rename(staging.path(), target) && !QFileInfo(target).isDir())
         throw AppError(u"Cannot create the folder "_s + target);

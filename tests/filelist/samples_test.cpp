@@ -196,6 +196,8 @@ TEST_F(SampleFiles, ShippedSamplesReachTheUsersCopyOnce)
 
     EnsureUserSamples();
     EXPECT_EQ(QDir(SamplesFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    // An ordinary folder of the user's, as readable as the files in it.
+    EXPECT_TRUE(QFileInfo(SamplesFolder()).permissions().testFlags(QFile::ReadOther | QFile::ExeOther));
     for (const QString& name : names) {
         QFile copy(sample(name));
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly | QIODevice::Append)) << name.toStdString();
