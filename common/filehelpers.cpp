@@ -241,6 +241,11 @@ QStringList ReadFileToStringFSO(const QString& path)
     QString text;
     if (!readTextFile(path, trap, text))
         return {};
+    return SplitIntoBlocks(text);
+}
+
+QStringList SplitIntoBlocks(const QString& text)
+{
     if (text.isEmpty())
         return {QString()};
     // Blocks count code points, so a surrogate pair always stays in one block.

@@ -36,6 +36,8 @@ void WriteBytesIfAbsent(const QByteArray& bytes, const QString& path);
 QStringList ReadFileToStringFSOLine(const QString& path);
 // Blocks of up to 65536 characters, line breaks included; an empty file gives one empty block.
 QStringList ReadFileToStringFSO(const QString& path);
+// The blocks ReadFileToStringFSO makes of a file's text.
+QStringList SplitIntoBlocks(const QString& text);
 inline constexpr int kReadBlockSize = 65536;
 
 // true for a folder, false for anything else that exists, empty when the path cannot be read.
