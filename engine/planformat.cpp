@@ -175,7 +175,10 @@ QString EscapeForTerminal(const QString& text)
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c != u'\n' && c != u'\t' && IsControlCharacter(c.unicode()))
+        // Doubled, so that a name holding the text "\x1B" cannot pass for one holding ESC.
+        if (c == u'\\')
+            out += u"\\\\"_s;
+        else if (c != u'\n' && c != u'\t' && IsControlCharacter(c.unicode()))
             out += hexEscape(c.unicode());
         else
             out += c;

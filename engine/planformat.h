@@ -36,5 +36,6 @@ QString FormatPlanJson(const QList<PlanRow>& rows);
 
 // Control characters: C0, DEL and C1.
 bool IsControlCharacter(char32_t c);
-// Control characters other than LF and TAB written as \xHH, for messages shown on a terminal.
+// Control characters other than LF and TAB written as \xHH and a backslash doubled, for messages
+// shown on a terminal; UnescapePlanField reads them back.
 QString EscapeForTerminal(const QString& text);

@@ -97,3 +97,23 @@ TEST(PlanFormat, TerminalTextKeepsLineBreaksAndTabsOnly)
 {
     EXPECT_EQ(EscapeForTerminal(u"a\nb\tc\x1b[2Jd\re"_s), u"a\nb\tc\\x1B[2Jd\\x0De"_s);
 }
+
+class TerminalEscape : public ::testing::TestWithParam<EscapeCase>
+{
+};
+
+TEST_P(TerminalEscape, ShowsControlsAndReadsBack)
+{
+    const EscapeCase& c = GetParam();
+    EXPECT_EQ(EscapeForTerminal(c.field), c.escaped);
+    EXPECT_EQ(UnescapePlanField(c.escaped), std::optional<QString>(c.field));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, TerminalEscape,
+                         ::testing::ValuesIn(std::vector<EscapeCase>{
+                             {u"a\nb\tc\x1b[2Jd\re"_s, u"a\nb\tc\\x1B[2Jd\\x0De"_s},
+                             // A name holding the four characters \x1B must not read as ESC.
+                             {u"\\x1B[2J.pdf"_s, u"\\\\x1B[2J.pdf"_s},
+                             {u"back\\slash \\\\ twice"_s, u"back\\\\slash \\\\\\\\ twice"_s},
+                             {QString(QChar(0x9b)) + u"ü"_s, u"\\x9Bü"_s},
+                         }));
