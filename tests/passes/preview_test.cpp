@@ -16,8 +16,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kPreviewTrap = u"\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n\n"
-                             u"Please email screenshot of this message to support@pendrel.org"_s;
+const QString kPreviewTrap =
+    u"\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n\n"_s + SupportSentence();
 const QString kUnreadable =
     u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
     u"not proper PDF text."_s;

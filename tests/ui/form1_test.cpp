@@ -1,5 +1,6 @@
 #include "common/branding.h"
 #include "common/events.h"
+#include "common/helppages.h"
 #include "tests/support/recordingmessenger.h"
 #include "tests/support/scratch.h"
 #include "tests/ui/windowtesting.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -141,7 +143,8 @@ TEST(Form1StartUp, EmptyStoreStartsInTemplateModeAndStoresBothChoices)
     EXPECT_EQ(settings.get(u"Text1"_s, u"absent"_s), u"%Title%"_s);
     EXPECT_TRUE(w->Text2->text().isEmpty());
     EXPECT_TRUE(w.shell.urls.isEmpty());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ApplicationTitle());
+    // Once set, Qt appends the display name to every caption; it stays unset.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -192,7 +195,7 @@ TEST_P(Form1InvalidPickerIndex, ReportsOnceAndLeavesThePickerEmpty)
 INSTANTIATE_TEST_SUITE_P(Values, Form1InvalidPickerIndex,
                          ::testing::Values("99", "abc", "14", "-2", "70000"));
 
-TEST(Form1StartUp, VisitsTheWebSiteOnlyOnTheSeventhOfAHundredDraws)
+TEST(Form1StartUp, OpensTheHelpStartPageOnlyOnTheSeventhOfAHundredDraws)
 {
     MemorySettingsStore settings;
     RecordingMessenger messages;
@@ -202,9 +205,38 @@ TEST(Form1StartUp, VisitsTheWebSiteOnlyOnTheSeventhOfAHundredDraws)
         WindowUnderTest w(settings, {}, draw);
         EXPECT_EQ(w.shell.urls.size(), visits ? 1 : 0) << draw;
         if (visits) {
-            EXPECT_EQ(w.shell.urls.value(0), QUrl(kWebSite));
+            EXPECT_EQ(w.shell.urls.value(0), HelpPageUrl(kHelpStartPage));
+            EXPECT_TRUE(QFileInfo(w.shell.urls.value(0).toLocalFile()).isFile());
         }
     }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST(Form1StartUp, AVisitTheDesktopCannotOpenIsReportedAndStartUpGoesOn)
+{
+    MemorySettingsStore settings;
+    settings.save(u"Text1"_s, u"%Author%"_s);
+    RecordingMessenger messages;
+    Form1Services services;
+    services.programFolder = ShippedDataFolder();
+    RecordingShell shell;
+    shell.opens = false;
+    services.shell = &shell;
+    services.random = [] {
+        return 0.06;
+    };
+    services.quit = [] {
+    };
+    Form1 form(settings, services);
+    form.Form_Load();
+    ASSERT_EQ(shell.urls.size(), 1);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].caption, u"Application Error"_s);
+    EXPECT_TRUE(messages.messages[0].text.startsWith(u"Could not open "_s + shell.urls[0].toDisplayString() +
+                                                     u"\nin "_s + kLoadTrap + u" at line 7"_s))
+        << messages.messages[0].text.toStdString();
+    EXPECT_EQ(form.Combo1->count(), 14);
+    EXPECT_EQ(form.Text1->text(), u"%Author%"_s);
 }
 
 TEST(Form1StartUp, SkinAndHandFollowTheFilesBesideTheProgram)
@@ -360,10 +392,10 @@ TEST(Form1Help, ShowsTheContactAndRelatedProductLines)
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(
         messages.messages[0].text,
-        u"Questions? Please contact Team Marrowick at "_s + kContactPage +
+        u"Questions? Please contact Team Marrowick at "_s + HelpPagePath(kHelpReportingPage) +
             u"\n\nIf you are interested in software to rename PDF files based on contents of the PDF file "
             u"please see: "_s +
-            kContentNamingPage);
+            HelpPagePath(kHelpContentNamingPage));
     EXPECT_EQ(messages.messages[0].caption, ApplicationTitle());
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::None);
     EXPECT_FALSE(messages.messages[0].question);

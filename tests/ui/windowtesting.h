@@ -47,7 +47,12 @@ class RecordingShell : public DesktopShell
 {
 public:
     void openFolder(const QString& path) override { folders.append(path); }
-    void openUrl(const QUrl& url) override { urls.append(url); }
+    bool openUrl(const QUrl& url) override
+    {
+        urls.append(url);
+        return opens;
+    }
+    bool opens = true;
     QStringList folders;
     QList<QUrl> urls;
 };
