@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -365,6 +367,35 @@ TEST(Form1NamingControls, NumericCheckOfTwoInvalidBoxesSaysItOnceForEachMove)
     SetMessenger(nullptr);
 }
 
+// A wheel turned over the picker, as the window system delivers it, while the position box holds
+// an invalid entry: the mode switches, and the box that is now hidden is not checked.
+TEST(Form1NamingControls, WheelOverThePickerChecksNoHiddenBox)
+{
+    MemorySettingsStore settings;
+    settings.save(u"Combo1"_s, u"13"_s);
+    WindowUnderTest w(settings);
+    BoxMessenger boxes(w.form.get());
+    SetMessenger(&boxes);
+    BoxAnswerer answerer;
+    w->show();
+    QApplication::setActiveWindow(w.form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    w->Text2->setText(u"abc"_s);
+    w->Text2->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->Combo1->focusPolicy(), Qt::StrongFocus);
+
+    const QPoint at = w->Combo1->rect().center();
+    QWheelEvent wheel(QPointF(at), QPointF(w->Combo1->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::sendEvent(w->Combo1, &wheel);
+    QTest::qWait(300);
+    EXPECT_EQ(w->Combo1->currentText(), u"%Time%"_s);
+    EXPECT_TRUE(TemplateModeShown(*w));
+    EXPECT_TRUE(answerer.seen.isEmpty());
+    SetMessenger(nullptr);
+}
+
 TEST(Form1NamingControls, FocusLeavingForAnotherWindowIsNoMove)
 {
     MemorySettingsStore settings;
@@ -433,3 +464,21 @@ TEST(Form1Pointer, HandOverButtonsArrowOverBackgroundFrameAndLists)
 }
 
 } // namespace
+
+// Message texts carry file names, which may look like markup: every box shows them as typed.
+TEST(Form1Boxes, ShowTextAsTyped)
+{
+    QWidget parent;
+    BoxMessenger boxes(&parent);
+    BoxAnswerer answerer;
+    const QString text = u"File not found\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n"
+                         u"/scans/C<sub>2</sub>H<sub>6</sub>O.pdf"_s;
+    boxes.showMessage(text, u"Application Error"_s, MessageIcon::Warning);
+    boxes.showMessage(text, ApplicationTitle(), MessageIcon::None);
+    boxes.askYesNo(text, ApplicationTitle());
+    ASSERT_EQ(answerer.seen.size(), 3);
+    for (const auto& seen : answerer.seen) {
+        EXPECT_EQ(seen.text, text);
+        EXPECT_EQ(seen.format, Qt::PlainText);
+    }
+}

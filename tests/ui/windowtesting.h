@@ -82,6 +82,7 @@ public:
         QString title;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format;
     };
     BoxAnswerer();
     // Answers in this order; OK or No once the list is used up.
