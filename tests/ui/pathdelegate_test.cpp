@@ -89,7 +89,7 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.form.get()));
     // Deep enough for the file list's one wide column too.
     const QString folder = u"/home/user/Documents/Scans from the office/2021/Invoices of the third quarter"_s;
-    const QString marked = folder + u"/C<sub>2</sub>H<sub>6</sub>O.pdf"_s;
+    const QString marked = folder + u"/Notes <b>draft<b> & more.pdf"_s;
     w->ListView1->append(folder + u"/Leaflet about renaming.pdf"_s);
     w->ListView1->append(marked);
     w->addPreviewRow(kSample, u"/home/user/.local/share/pendrel/Samples/2019 Annual leaflet.pdf"_s);
