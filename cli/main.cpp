@@ -437,7 +437,6 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const std::o
     }
     return code;
 }
-} // namespace
 
 // Everything written to standard output reached it, or the user is told and the status says so.
 int finishOutput(int code)
@@ -447,6 +446,7 @@ int finishOutput(int code)
     writeErr(u"pendrel-cli: cannot write to standard output: "_s + g_stdout.problem() + u'\n');
     return code == kExitOk ? kExitSomeFailed : code;
 }
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -482,7 +482,6 @@ int main(int argc, char** argv)
     int code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
     SetMessenger(nullptr);
     // A stop asked for after the pass's last look still ends the program as stopped.
-    QCoreApplication::processEvents();
     if (g_signal != 0 && code != interrupted())
         code = interrupted();
     return finishOutput(code);
