@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,11 @@ struct ElideCase
     QString start; // what the shown text begins with
     QString end;   // and ends with
 };
+
+void PrintTo(const ElideCase& c, std::ostream* os)
+{
+    *os << '"' << c.path.toStdString() << "\" in " << c.width << " pixels";
+}
 
 class ElidePathTest : public ::testing::TestWithParam<ElideCase>
 {
