@@ -47,6 +47,14 @@ expected=$(find "$samples" -name '*.pdf' | wc -l)
 rows=$(grep -c "^$samples/.*	$samples/0[1-9] " "$scratch/preview.tsv" || true)
 [ "$rows" -eq "$expected" ] || fail "$rows numbered preview rows for $expected samples"
 
+# The unpacked window finds its data: it gives the user a copy of the samples. It runs until
+# closed, so it is stopped after a while.
+status=0
+run env QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/pendrel" || status=$?
+[ "$status" -eq 124 ] || fail "the unpacked window did not keep running: $status"
+copied=$(find "$home/data/pendrel/Samples" -name '*.pdf' | wc -l)
+[ "$copied" -eq "$expected" ] || fail "the unpacked window copied $copied of $expected samples"
+
 desktop-file-validate "$root/usr/share/applications/pendrel.desktop"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 for page in pendrel pendrel-cli; do
