@@ -4,7 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh lintian
-deb=$(./scripts/package.sh | tail -n 1)
+made=$(./scripts/package.sh)
+deb=$(printf '%s\n' "$made" | tail -n 1)
 echo "Checking $deb"
 
 lintian --fail-on error --allow-root "$deb"
