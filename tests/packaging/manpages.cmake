@@ -1,11 +1,11 @@
 # Renders both manual pages and fails on any warning of man/groff, then checks that the page of
-# pendrel-cli shows every option and every exit status that the program's --help names.
+# pendrel-cli shows every usage line, option and exit status that the program's --help names.
 # Arguments: CLI (the pendrel-cli program), MANDIR (the folder of the built pages).
 cmake_minimum_required(VERSION 3.22)
 
 function(render page out)
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "${MANDIR}/${page}.1.gz"
+        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -l "${MANDIR}/${page}.1.gz"
         OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE result)
     if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
         message(FATAL_ERROR "${page}(1) does not render cleanly (${result}):\n${warnings}")
@@ -21,6 +21,35 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "pendrel-cli --help failed: ${result}")
 endif()
 
+# help2man takes a usage line into the SYNOPSIS only when it starts with "Usage:" or "or:".
+function(section name out)
+    string(FIND "${manual}" "\n${name}\n" start)
+    set(text "")
+    if(start GREATER -1)
+        string(LENGTH "\n${name}\n" skip)
+        math(EXPR start "${start} + ${skip}")
+        string(SUBSTRING "${manual}" ${start} -1 rest)
+        # The section runs to the next line that is not indented.
+        string(REGEX MATCH "^(([ \t][^\n]*)?\n)*" text "${rest}")
+        string(REGEX REPLACE "[ \t]+" " " text "\n${text}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+section(SYNOPSIS synopsis)
+string(REGEX MATCH "^[^\n]*(\n [^\n]*)*" usage "${help}")
+string(REGEX MATCHALL "pendrel-cli [^\n]*" usage "${usage}")
+if(NOT usage)
+    message(FATAL_ERROR "no usage lines in --help:\n${help}")
+endif()
+foreach(line IN LISTS usage)
+    string(REGEX REPLACE "[ \t]+" " " line "${line}")
+    string(FIND "${synopsis}" "\n ${line}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the SYNOPSIS of pendrel-cli(1) lacks '${line}':${synopsis}")
+    endif()
+endforeach()
+
 string(REGEX MATCHALL "\n  +--[a-z][a-z0-9-]*[^\n]*" optionLines "${help}")
 string(REGEX MATCHALL "--[a-z][a-z0-9-]*" options "${optionLines}")
 if(NOT options)
@@ -34,17 +63,9 @@ foreach(option IN LISTS options)
 endforeach()
 
 string(REGEX MATCH "Exit status:[^\n]*(\n[^\n]+)*" exits "${help}")
-string(REGEX MATCHALL "(:|;) ([0-9]+) " codes "${exits}")
-string(REGEX REPLACE "(:|;) ([0-9]+) " "\\2" codes "${codes}")
-# The section runs from its heading to the next line that is not indented.
-string(FIND "${manual}" "\nEXIT STATUS\n" start)
-set(section "")
-if(start GREATER -1)
-    math(EXPR start "${start} + 13")
-    string(SUBSTRING "${manual}" ${start} -1 rest)
-    string(REGEX MATCH "^(([ \t][^\n]*)?\n)*" section "${rest}")
-    string(PREPEND section "\n")
-endif()
+string(REGEX MATCHALL "(:|;|and) ([0-9]+) " codes "${exits}")
+string(REGEX REPLACE "(:|;|and) ([0-9]+) " "\\2" codes "${codes}")
+section("EXIT STATUS" section)
 if(NOT codes OR section STREQUAL "")
     message(FATAL_ERROR "no exit statuses in --help or in pendrel-cli(1)")
 endif()
