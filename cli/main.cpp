@@ -37,7 +37,7 @@ enum Exit
 
 const char kSynopsis[] =
     "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--execute] [--json] PATH...\n"
-    "       pendrel-cli --apply PLAN\n";
+    "   or: pendrel-cli --apply PLAN\n";
 
 const char kHelp[] =
     "\n"
@@ -54,7 +54,7 @@ const char kHelp[] =
     "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
     "                             standard input): edit a saved preview, then apply it\n"
-    "  --help, --version\n"
+    "  --help, --version          show this help, or the version, and exit\n"
     "\n"
     "Standard output: one row a line, the old path, a TAB, the new path. Backslash, TAB, LF, CR and\n"
     "other control characters in paths are written as \\\\, \\t, \\n, \\r and \\xHH.\n"
