@@ -11,7 +11,10 @@ QString HelpFolderFor(const QString& executableFolder)
     const QString installed = QDir::cleanPath(executableFolder + u"/../share/doc/pendrel"_s);
     if (QFileInfo(installed + u'/' + kHelpStartPage).isFile())
         return installed;
-    return QDir::cleanPath(executableFolder + u"/help"_s);
+    const QString beside = QDir::cleanPath(executableFolder + u"/help"_s);
+    // Where neither holds the pages (a system that leaves out documentation), the installed place
+    // is still the one to name.
+    return QFileInfo(beside).isDir() ? beside : installed;
 }
 
 QString HelpFolder()

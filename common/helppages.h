@@ -12,7 +12,7 @@ inline const QString kHelpReportingPage = QStringLiteral("reporting.html");
 // executable in the build tree.
 QString HelpFolder();
 // The same answer for an executable in the given folder: its ../share/doc/pendrel when that
-// holds the start page, else the "help" folder beside it.
+// holds the start page, else the "help" folder beside it when there is one, else the former.
 QString HelpFolderFor(const QString& executableFolder);
 
 QString HelpPagePath(const QString& page);

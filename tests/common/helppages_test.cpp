@@ -17,9 +17,11 @@ TEST(HelpPages, FoundInstalledElseBesideTheProgram)
     s.mkdir(u"usr/bin"_s);
     s.write(u"usr/share/doc/pendrel/index.html"_s);
     // A doc folder without the pages (a package's changelog only) is not the help.
-    s.mkdir(u"opt/bin"_s);
+    s.mkdir(u"opt/bin/help"_s);
     s.write(u"opt/share/doc/pendrel/changelog.gz"_s);
-    s.mkdir(u"build/bin"_s);
+    s.mkdir(u"build/bin/help"_s);
+    // Documentation left out of the system: the installed place is still named.
+    s.mkdir(u"slim/bin"_s);
     const struct
     {
         QString executableFolder;
@@ -28,6 +30,7 @@ TEST(HelpPages, FoundInstalledElseBesideTheProgram)
         {s.file(u"usr/bin"_s), s.file(u"usr/share/doc/pendrel"_s)},
         {s.file(u"opt/bin"_s), s.file(u"opt/bin/help"_s)},
         {s.file(u"build/bin"_s), s.file(u"build/bin/help"_s)},
+        {s.file(u"slim/bin"_s), s.file(u"slim/share/doc/pendrel"_s)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.executableFolder.toStdString());
