@@ -8,18 +8,8 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 TARGETS="documentinfo contentcut nametemplate plan escape"
 
-./scripts/setup.sh
-FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
-missing=""
-for p in $FUZZ_PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    # shellcheck disable=SC2086
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
-fi
+# The fuzzers need clang and its sanitizer and libFuzzer run-times.
+./scripts/setup.sh clang-14 libclang-rt-14-dev
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
