@@ -8,6 +8,7 @@
 #include "engine/passes.h"
 #include "engine/passhost.h"
 #include "engine/planformat.h"
+#include "engine/toolfetch.h"
 #include "filelist/filelist.h"
 #include "filelist/folderscan.h"
 
@@ -34,9 +35,9 @@ enum Exit
     kExitInterrupted = 130,
 };
 
-const char kSynopsis[] =
-    "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--execute] [--json] PATH...\n"
-    "       pendrel-cli --apply PLAN\n";
+const char kSynopsis[] = "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--jobs N] "
+                         "[--execute] [--json] PATH...\n"
+                         "       pendrel-cli --apply PLAN\n";
 
 const char kHelp[] =
     "\n"
@@ -49,6 +50,8 @@ const char kHelp[] =
     "                             %Filename% %Filesize% %Filefullname% %Foldername% %Title% %Author%\n"
     "                             %Subject% %Keywords% %Creator% %Producer% %Date% %Time% %No:000%\n"
     "  --content POSITION LENGTH  cut each name from the PDF's text: LENGTH characters from POSITION\n"
+    "  --jobs N                   run up to N tools at once (1 to 64; default: PENDREL_JOBS, else the\n"
+    "                             number of processors, at most 8); the output is the same for every N\n"
     "  --execute                  rename the files after the preview\n"
     "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
@@ -181,6 +184,7 @@ struct Options
 {
     std::optional<QString> nameTemplate;
     std::optional<std::pair<QString, QString>> content;
+    std::optional<int> jobs;
     bool execute = false;
     bool json = false;
     std::optional<QString> plan;
@@ -223,6 +227,10 @@ Options parseArguments(const QStringList& args)
             const QString position = value(u"a position and a length"_s);
             const QString length = value(u"a position and a length"_s);
             o.content = std::pair{position, length};
+        } else if (a == u"--jobs"_s) {
+            o.jobs = ParseJobs(value(u"a number of jobs"_s));
+            if (!o.jobs)
+                throw UsageError{u"--jobs needs a whole number from 1 to "_s + QString::number(kMaxJobs)};
         } else if (a == u"--execute"_s) {
             o.execute = true;
         } else if (a == u"--json"_s) {
@@ -238,7 +246,7 @@ Options parseArguments(const QStringList& args)
     if (o.help || o.version)
         return o;
     if (o.plan) {
-        if (o.nameTemplate || o.content || o.execute || o.json || !o.paths.isEmpty())
+        if (o.nameTemplate || o.content || o.jobs || o.execute || o.json || !o.paths.isEmpty())
             throw UsageError{u"--apply takes only the plan"_s};
     } else if (o.paths.isEmpty()) {
         throw UsageError{u"no PATH given"_s};
@@ -327,6 +335,7 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const QStrin
         host.nameTemplate = o.nameTemplate.value_or(u"%Title%"_s);
     }
 
+    SetPreviewJobs(o.jobs);
     const PreviewResult result = RunPreview(host);
     if (result.quit)
         return kExitInterrupted;

@@ -11,6 +11,7 @@
 #include "engine/nametemplate.h"
 #include "engine/passhost.h"
 #include "engine/pdftools.h"
+#include "engine/toolfetch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,7 +66,7 @@ void rest(PassHost& host)
 class PreviewPass
 {
 public:
-    explicit PreviewPass(PassHost& host) : m_host(host), m_trap(kPreviewProcedure) {}
+    PreviewPass(PassHost& host, int jobs) : m_host(host), m_trap(kPreviewProcedure), m_tools(host, jobs) {}
 
     PreviewResult run()
     {
@@ -190,7 +191,7 @@ private:
         }
         QString choice;
         m_trap.step(0, [&] { choice = m_host.namingChoice(); });
-        return choice == u"Content"_s ? contentBranch(path) : templateBranch(path, i);
+        return choice == u"Content"_s ? contentBranch(path, i) : templateBranch(path, i);
     }
 
     bool templateBranch(const QString& path, int number)
@@ -202,7 +203,7 @@ private:
             if (!fields.path.filenameError.isEmpty())
                 throw AppError(fields.path.filenameError);
         });
-        m_trap.step(0, [&] { fields.info = ReadDocumentInfo(path, toolRun()); });
+        m_trap.step(0, [&] { fields.info = m_tools.info(number, path, toolRun()); });
         if (checkQuit()) {
             RemoveToolFiles(ToolFiles::TemplateRowAdded);
             return false;
@@ -217,11 +218,11 @@ private:
         return added;
     }
 
-    bool contentBranch(const QString& path)
+    bool contentBranch(const QString& path, int i)
     {
         const QString folderPath = FolderOfPath(path);
         TextOutcome outcome = TextOutcome::NoText;
-        const bool extracted = m_trap.step(0, [&] { outcome = ExtractDocumentText(path, toolRun()); });
+        const bool extracted = m_trap.step(0, [&] { outcome = m_tools.text(i, path, toolRun()); });
         if (checkQuit() || !extracted) {
             RemoveToolFiles(ToolFiles::ContentNoText);
             return false;
@@ -243,7 +244,7 @@ private:
         // is reported and the file gets no row: a made-up "No_Name.pdf" is not what the user asked.
         QString target;
         const bool named = m_trap.step(0, [&] {
-            const QString text = ReadResultText();
+            const QString text = m_tools.resultText();
             const qint32 position = ToInt32(m_host.positionText());
             const qint32 length = ToInt32(m_host.lengthText());
             target = TargetPath(folderPath, ContentName(text, position, length));
@@ -265,13 +266,15 @@ private:
     FolderLock m_lock;
     QString m_failureList;
     PreviewResult m_result;
+    // Declared last: its runs and slot folders are gone before the lock is let go.
+    ToolFetcher m_tools;
 };
 } // namespace
 
 PreviewResult RunPreview(PassHost& host)
 {
     MessengerScope scope(host);
-    return PreviewPass(host).run();
+    return PreviewPass(host, PreviewJobs()).run();
 }
 
 RenameResult RunRenames(PassHost& host)

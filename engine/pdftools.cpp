@@ -172,9 +172,14 @@ int ToolResourceId(Tool tool)
 
 void EnsureTool(Tool tool)
 {
+    EnsureToolIn(tool, TempFolderPath());
+}
+
+void EnsureToolIn(Tool tool, const QString& folder)
+{
     ToolResourceId(tool); // one build serves both widths, yet the width is asked before every copy
     const QByteArray bytes = ToolBytes(tool);
-    const QString copy = JoinPath(TempFolderPath(), ToolCopyName(tool));
+    const QString copy = JoinPath(folder, ToolCopyName(tool));
     WriteBytesIfAbsent(bytes, copy);
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -292,19 +297,73 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
     return info;
 }
 
-DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
+DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, RunEnd* ended)
 {
     const QString temp = TempFolderPath();
     const QString result = JoinPath(temp, kResultText);
     DeleteFile(result);
     EnsureTool(Tool::Info);
     const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run);
-    DocumentInfo info;
-    // What a killed tool left is not to be trusted.
-    if (end == RunEnd::Exited && ListingFindsFile(result))
-        info = ParseDocumentInfo(ReadFileToStringFSO(result).join(QString()));
+    const DocumentInfo info = InfoFromRun(end, result);
     DeleteFile(result);
+    if (ended)
+        *ended = end;
     return info;
+}
+
+DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile)
+{
+    // What a killed tool left is not to be trusted.
+    if (end == RunEnd::Exited && ListingFindsFile(resultFile))
+        return ParseDocumentInfo(ReadFileToStringFSO(resultFile).join(QString()));
+    return {};
+}
+
+TextOutcome TextOutcomeOfRun(RunEnd end, const QString& resultFile)
+{
+    if (end != RunEnd::Exited) {
+        DeleteFile(resultFile);
+        return TextOutcome::TimedOut;
+    }
+    if (!ListingFindsFile(resultFile))
+        return TextOutcome::NoText;
+    if (NoTextPDF(resultFile))
+        return TextOutcome::Unreadable;
+    return TextOutcome::TextReady;
+}
+
+ToolIdentity IdentifyTool(Tool tool)
+{
+    ToolIdentity id;
+    id.path = FindTool(tool);
+    struct stat st
+    {
+    };
+    if (!id.path.isEmpty() && ::stat(QFile::encodeName(id.path).constData(), &st) == 0) {
+        id.size = st.st_size;
+        id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return id;
+}
+
+QString SlotResultFile(const QString& slot)
+{
+    return JoinPath(slot, kResultText);
+}
+
+QString SlotPdfCopy(const QString& slot)
+{
+    return JoinPath(slot, kResultPdf);
+}
+
+QString SlotBatchFile(const QString& slot)
+{
+    return JoinPath(slot, kBatchName);
+}
+
+QStringList SlotFileNames()
+{
+    return {kBatchName, kResultText, kResultPdf, ToolCopyName(Tool::Info), ToolCopyName(Tool::Text)};
 }
 
 TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
@@ -321,15 +380,7 @@ TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
     if (run.setPointer)
         run.setPointer(Pointer::Busy);
     EnsureTool(Tool::Text);
-    if (RunTool(temp, ToolCommand(Tool::Text, temp, pdfPath), run) != RunEnd::Exited) {
-        DeleteFile(result);
-        return TextOutcome::TimedOut;
-    }
-    if (!ListingFindsFile(result))
-        return TextOutcome::NoText;
-    if (NoTextPDF(result))
-        return TextOutcome::Unreadable;
-    return TextOutcome::TextReady;
+    return TextOutcomeOfRun(RunTool(temp, ToolCommand(Tool::Text, temp, pdfPath), run), result);
 }
 
 bool NoTextPDF(const QString& textFilePath)

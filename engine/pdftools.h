@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress.h"
+#include "common/runner.h"
 #include "engine/documentinfo.h"
 #include "engine/passhost.h"
 
@@ -43,6 +44,8 @@ int ToolResourceId(Tool tool);
 // Makes sure the temporary folder holds the tool as "pdfinfo.exe" or "pdftotext.exe"; an
 // existing copy is left alone.
 void EnsureTool(Tool tool);
+// The same for another folder of ours (a slot of a preview that runs tools side by side).
+void EnsureToolIn(Tool tool, const QString& folder);
 // The one line of "tarnix.bat", every path quoted for the shell.
 QString ToolCommand(Tool tool, const QString& tempFolder, const QString& pdfPath);
 // A date and time as the information tool prints it, recognised only when it is a real one.
@@ -50,7 +53,9 @@ std::optional<QDateTime> ParseToolDate(const QString& text);
 
 // Parses the information tool's text; fields that no line sets keep the values of start.
 DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& start = {});
-DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run);
+DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, RunEnd* ended = nullptr);
+// What a run of the information tool that wrote resultFile tells.
+DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile);
 
 enum class TextOutcome
 {
@@ -61,7 +66,25 @@ enum class TextOutcome
     TimedOut,
 };
 TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run);
+// What a run of the text tool that was to write resultFile tells; a killed run's file is deleted.
+TextOutcome TextOutcomeOfRun(RunEnd end, const QString& resultFile);
 bool NoTextPDF(const QString& textFilePath);
+
+// Which build of a tool a result came from: the file the tool's bytes are copied from.
+struct ToolIdentity
+{
+    QString path;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    bool operator==(const ToolIdentity&) const = default;
+};
+ToolIdentity IdentifyTool(Tool tool);
+
+// The fixed names inside a slot folder: one tool run of a preview that runs several at once.
+QString SlotResultFile(const QString& slot);
+QString SlotPdfCopy(const QString& slot);
+QString SlotBatchFile(const QString& slot);
+QStringList SlotFileNames();
 
 // The whole of "result.txt", its blocks joined.
 QString ReadResultText();

@@ -288,6 +288,11 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {u"--apply"_s, u"plan.tsv"_s, u"a.pdf"_s},
         {u"--apply"_s, u"missing-plan.tsv"_s},
         {u"--frobnicate"_s, u"a.pdf"_s},
+        {u"--jobs"_s, u"0"_s, u"a.pdf"_s},
+        {u"--jobs"_s, u"many"_s, u"a.pdf"_s},
+        {u"--jobs"_s, u"65"_s, u"a.pdf"_s},
+        {u"a.pdf"_s, u"--jobs"_s},
+        {u"--apply"_s, u"plan.tsv"_s, u"--jobs"_s, u"2"_s},
     };
     for (const QStringList& args : wrong) {
         const CliRun r = cli(args, s.path());
