@@ -200,6 +200,10 @@ int main(int argc, char** argv)
                     int(warmFiles.size()));
         std::printf("loading:    first tenth %8.1f ms, last tenth %8.1f ms, last / first = %.2f\n",
                     loading.front(), loading.back(), loading.back() / loading.front());
+        std::printf("previewing, every tenth (ms):");
+        for (double t : previewing)
+            std::printf(" %.0f", t);
+        std::printf("\n");
         if (previewing.size() >= 2)
             std::printf(
                 "previewing: first tenth %8.1f ms, last tenth %8.1f ms, last / first = %.2f (whole %.1f ms, "

@@ -146,6 +146,9 @@ struct ToolFetcher::Impl
             if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
                 (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
                 throw AppError(u"Permission denied"_s);
+            // What a run killed before its clean-up left, a damaged tool copy included, goes first.
+            for (const QString& name : SlotFileNames())
+                ::unlink(QFile::encodeName(JoinPath(folder, name)).constData());
             slots[s] = folder;
         }
         return slots[s];
@@ -183,6 +186,8 @@ struct ToolFetcher::Impl
         try {
             e.stamp = StampOf(e.path);
             if (!e.stamp) {
+                // As a file that is gone by the time it is copied.
+                e.text.outcome = TextOutcome::CopyFailed;
                 e.unknown = true;
                 e.state = Entry::State::Done;
                 return;

@@ -13,6 +13,7 @@
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
 #include "ui/pointerfile.h"
+#include "ui/previewrows.h"
 #include "ui/windowseams.h"
 
 #include <QApplication>
@@ -210,6 +211,7 @@ void Form1::buildControls()
     ListView2->setTextElideMode(Qt::ElideNone);
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
+    m_previewRows = std::make_unique<PreviewRows>(*ListView2);
 
     button(PushButton5, "PushButton5", u"4. Start Executing Renames"_s, this);
     Place(PushButton5, 120, 7320, 7800, 405);
@@ -318,6 +320,7 @@ void Form1::Form_Load()
 
 void Form1::showMessage(const QString& text, const QString& caption, MessageIcon icon)
 {
+    m_previewRows->flush();
     if (!QuitRequested())
         m_messenger->showMessage(text, caption, icon);
 }
@@ -359,26 +362,29 @@ QString Form1::lengthText()
 
 void Form1::clearPreview()
 {
-    ListView2->clear();
+    m_previewRows->clear();
 }
 
 void Form1::addPreviewRow(const QString& from, const QString& to)
 {
-    ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{from, to}));
+    m_previewRows->add(from, to);
 }
 
 int Form1::previewCount()
 {
+    m_previewRows->flush();
     return ListView2->topLevelItemCount();
 }
 
 QString Form1::previewFrom(int i)
 {
+    m_previewRows->flush();
     return ListView2->topLevelItem(i - 1)->text(0);
 }
 
 QString Form1::previewTo(int i)
 {
+    m_previewRows->flush();
     return ListView2->topLevelItem(i - 1)->text(1);
 }
 
@@ -389,6 +395,9 @@ ProgressBar& Form1::progressBar()
 
 void Form1::setPointer(Pointer pointer)
 {
+    // A pass at rest shows all its rows.
+    if (pointer == Pointer::Default)
+        m_previewRows->flush();
     if (pointer == m_pointer)
         return;
     m_pointer = pointer;

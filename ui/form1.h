@@ -14,6 +14,7 @@
 class DesktopShell;
 class FileDialogs;
 class FileListView;
+class PreviewRows;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -156,4 +157,5 @@ private:
     bool m_rowDragPointer = false;
     bool m_givingFocusBack = false;
     QString m_lastFolder;
+    std::unique_ptr<PreviewRows> m_previewRows;
 };
