@@ -46,7 +46,7 @@ class NoShell : public DesktopShell
 {
 public:
     void openFolder(const QString&) override {}
-    void openUrl(const QUrl&) override {}
+    bool openUrl(const QUrl&) override { return true; }
 };
 
 class NoDialogs : public FileDialogs

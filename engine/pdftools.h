@@ -29,6 +29,11 @@ enum class Tool
 // folder can be had.
 QString TempFolderPath();
 
+// The free bytes for this user in a folder, or nothing when unknown. Tests stand in for the file
+// system with it; an empty probe asks the file system.
+using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
 // Whether a pass can run the tool: it is found and a copy in the temporary folder really runs.
 // On failure, the one message the user sees.
 struct ToolCheck
@@ -53,9 +58,13 @@ std::optional<QDateTime> ParseToolDate(const QString& text);
 
 // Parses the information tool's text; fields that no line sets keep the values of start.
 DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& start = {});
-DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, RunEnd* ended = nullptr);
+// A run of the tool that did not reach its end leaves its reason for the failure list in failure
+// ("  - the information tool did not finish in time."); failure is emptied otherwise.
+DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, QString* failure = nullptr);
 // What a run of the information tool that wrote resultFile tells.
 DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile);
+// The failure list's reason for a run that did not reach its end; empty for one that did.
+QString RunFailure(Tool tool, RunEnd end, int startError);
 
 enum class TextOutcome
 {
@@ -64,10 +73,19 @@ enum class TextOutcome
     Unreadable,
     TextReady, // the text lies in the temporary folder's "result.txt"
     TimedOut,
+    StartFailed,
 };
-TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run);
-// What a run of the text tool that was to write resultFile tells; a killed run's file is deleted.
-TextOutcome TextOutcomeOfRun(RunEnd end, const QString& resultFile);
+// For CopyFailed, TimedOut and StartFailed, failure receives the reason for the failure list.
+// A PDF too large for the temporary folder is copied to the private folder under the system's
+// temporary folder instead.
+TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QString* failure = nullptr);
+// What a run of the text tool that was to write resultFile tells; a run that did not reach its
+// end leaves its reason in failure and its file deleted.
+TextOutcome TextOutcomeOfRun(RunEnd end, int startError, const QString& resultFile, QString* failure);
+// Whether a file of the given size fits into the folder, as far as can be told.
+bool FitsInFolder(const QString& folder, qint64 size);
+// The failure list's reason for a copy into the temporary folder that failed with errno error.
+QString CopyFailure(int error);
 bool NoTextPDF(const QString& textFilePath);
 
 // Which build of a tool a result came from: the file the tool's bytes are copied from.

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <cerrno>
 #include <exception>
 #include <map>
 #include <sys/stat.h>
@@ -79,8 +80,11 @@ struct ToolFetcher::Impl
         std::unique_ptr<ChildProcess> child;
         QElapsedTimer started;
         std::optional<FileStamp> stamp;
-        bool unknown = false; // the file could not be looked at ahead; fetched again at its turn
-        bool ran = false;     // a tool was started for it
+        // Left to its turn, and then read one at a time: the file could not be looked at ahead,
+        // or its copy does not fit into the slot.
+        bool deferred = false;
+        bool ran = false; // a tool was started for it
+        QString failure;
         RunEnd end = RunEnd::Exited;
         DocumentInfo info;
         TextResult text;
@@ -186,9 +190,7 @@ struct ToolFetcher::Impl
         try {
             e.stamp = StampOf(e.path);
             if (!e.stamp) {
-                // As a file that is gone by the time it is copied.
-                e.text.outcome = TextOutcome::CopyFailed;
-                e.unknown = true;
+                e.deferred = true;
                 e.state = Entry::State::Done;
                 return;
             }
@@ -215,9 +217,15 @@ struct ToolFetcher::Impl
             } else {
                 const QString copy = SlotPdfCopy(folder);
                 DeleteFile(copy);
-                CopyFileChecked(e.path, copy);
-                if (!ListingFindsFile(copy)) {
+                int error =
+                    FitsInFolder(folder, e.stamp->size) ? CopyFileChecked(e.path, copy, 0600) : ENOSPC;
+                if (error == 0 && !ListingFindsFile(copy))
+                    error = ENOENT;
+                if (error != 0) {
+                    DeleteFile(copy);
+                    e.deferred = error == ENOSPC || error == EDQUOT;
                     e.text.outcome = TextOutcome::CopyFailed;
+                    e.failure = CopyFailure(error);
                     e.state = Entry::State::Done;
                     release(e);
                     return;
@@ -226,7 +234,7 @@ struct ToolFetcher::Impl
                 EnsureToolIn(Tool::Text, folder);
             }
             const QString batch = SlotBatchFile(folder);
-            WriteTextFile(ToolCommand(e.tool, folder, e.path), batch);
+            WriteTextFile(ToolCommand(e.tool, folder, e.path), batch, 0600);
             if (!ListingFindsFile(batch)) {
                 complete(e, RunEnd::Exited);
                 return;
@@ -234,7 +242,7 @@ struct ToolFetcher::Impl
             int error = 0;
             e.child = CurrentStarter().start(batch, 0, error);
             if (!e.child) {
-                complete(e, RunEnd::StartFailed);
+                complete(e, RunEnd::StartFailed, error);
                 return;
             }
             e.ran = true;
@@ -249,7 +257,7 @@ struct ToolFetcher::Impl
         }
     }
 
-    void complete(Entry& e, RunEnd end)
+    void complete(Entry& e, RunEnd end, int startError = 0)
     {
         try {
             const QString folder = slots[e.slot];
@@ -257,8 +265,9 @@ struct ToolFetcher::Impl
             e.end = end;
             if (e.tool == Tool::Info) {
                 e.info = InfoFromRun(end, result);
+                e.failure = RunFailure(Tool::Info, end, startError);
             } else {
-                e.text.outcome = TextOutcomeOfRun(end, result);
+                e.text.outcome = TextOutcomeOfRun(end, startError, result, &e.failure);
                 if (e.text.outcome == TextOutcome::TextReady)
                     e.text.text = ReadFileToStringFSO(result).join(QString());
             }
@@ -400,11 +409,11 @@ struct ToolFetcher::Impl
             if (!waitFor(i, run))
                 return nullptr;
             Entry& e = entries.at(i);
-            if (attempt < 2 && !e.error && (e.unknown || StampOf(path) != e.stamp)) {
+            if (attempt < 2 && !e.error && !e.deferred && StampOf(path) != e.stamp) {
                 drop(entries.find(i));
                 continue;
             }
-            if (!e.error && !e.unknown && (tool == Tool::Info || e.text.outcome != TextOutcome::CopyFailed))
+            if (!e.error && !e.deferred && (tool == Tool::Info || e.text.outcome != TextOutcome::CopyFailed))
                 asIfRun(tool, run, label);
             return &e;
         }
@@ -426,74 +435,81 @@ ToolFetcher::~ToolFetcher()
     }
 }
 
-DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, RunEnd* end)
+DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, QString* failure)
 {
-    if (m->jobs == 1) {
-        const auto stamp = StampOf(path);
-        const ToolIdentity& id = m->identity(Tool::Info);
-        if (stamp) {
-            if (auto hit = ResultCache::shared().info(*stamp, id)) {
-                Impl::asIfRun(Tool::Info, run, run.bar ? run.bar->text() : QString());
-                if (end)
-                    *end = RunEnd::Exited;
-                return *hit;
-            }
+    if (m->jobs > 1) {
+        Impl::Entry* e = m->turn(i, path, Tool::Info, run);
+        if (!e)
+            return {};
+        if (!e->deferred) {
+            const DocumentInfo info = e->info;
+            const QString why = e->failure;
+            const std::exception_ptr error = e->error;
+            m->entries.erase(i);
+            if (error)
+                std::rethrow_exception(error);
+            if (failure)
+                *failure = why;
+            return info;
         }
-        RunEnd how = RunEnd::Exited;
-        DocumentInfo info = ReadDocumentInfo(path, run, &how);
-        if (how == RunEnd::Exited && stamp && StampOf(path) == stamp)
-            ResultCache::shared().putInfo(*stamp, id, info);
-        if (end)
-            *end = how;
-        return info;
+        m->entries.erase(i);
     }
-    Impl::Entry* e = m->turn(i, path, Tool::Info, run);
-    if (!e) {
-        if (end)
-            *end = RunEnd::QuitRequested;
-        return {};
+    const auto stamp = StampOf(path);
+    const ToolIdentity& id = m->identity(Tool::Info);
+    if (stamp) {
+        if (auto hit = ResultCache::shared().info(*stamp, id)) {
+            Impl::asIfRun(Tool::Info, run, run.bar ? run.bar->text() : QString());
+            if (failure)
+                failure->clear();
+            return *hit;
+        }
     }
-    const DocumentInfo info = e->info;
-    const RunEnd how = e->end;
-    const std::exception_ptr error = e->error;
-    m->entries.erase(i);
-    if (error)
-        std::rethrow_exception(error);
-    if (end)
-        *end = how;
+    QString why;
+    DocumentInfo info = ReadDocumentInfo(path, run, &why);
+    // Only a run that reached its end tells what the file holds.
+    if (why.isEmpty() && stamp && StampOf(path) == stamp)
+        ResultCache::shared().putInfo(*stamp, id, info);
+    if (failure)
+        *failure = why;
     return info;
 }
 
-TextOutcome ToolFetcher::text(int i, const QString& path, const ToolRun& run)
+TextOutcome ToolFetcher::text(int i, const QString& path, const ToolRun& run, QString* failure)
 {
     m->lastInTemp = false;
     m->last = {};
-    if (m->jobs == 1) {
-        m->lastPath = path;
-        m->lastStamp = StampOf(path);
-        const ToolIdentity& id = m->identity(Tool::Text);
-        if (m->lastStamp) {
-            if (auto hit = ResultCache::shared().text(*m->lastStamp, id)) {
-                Impl::asIfRun(Tool::Text, run, run.bar ? run.bar->text() : QString());
-                m->last = *hit;
-                return hit->outcome;
-            }
+    if (m->jobs > 1) {
+        Impl::Entry* e = m->turn(i, path, Tool::Text, run);
+        if (!e)
+            return TextOutcome::TimedOut;
+        if (!e->deferred) {
+            m->last = e->text;
+            const QString why = e->failure;
+            const std::exception_ptr error = e->error;
+            m->entries.erase(i);
+            if (error)
+                std::rethrow_exception(error);
+            if (failure)
+                *failure = why;
+            return m->last.outcome;
         }
-        m->last.outcome = ExtractDocumentText(path, run);
-        m->lastInTemp = m->last.outcome == TextOutcome::TextReady;
-        if ((m->last.outcome == TextOutcome::NoText || m->last.outcome == TextOutcome::Unreadable) &&
-            m->lastStamp && StampOf(path) == m->lastStamp)
-            ResultCache::shared().putText(*m->lastStamp, id, m->last);
-        return m->last.outcome;
+        m->entries.erase(i);
     }
-    Impl::Entry* e = m->turn(i, path, Tool::Text, run);
-    if (!e)
-        return TextOutcome::TimedOut;
-    m->last = e->text;
-    const std::exception_ptr error = e->error;
-    m->entries.erase(i);
-    if (error)
-        std::rethrow_exception(error);
+    m->lastPath = path;
+    m->lastStamp = StampOf(path);
+    const ToolIdentity& id = m->identity(Tool::Text);
+    if (m->lastStamp) {
+        if (auto hit = ResultCache::shared().text(*m->lastStamp, id)) {
+            Impl::asIfRun(Tool::Text, run, run.bar ? run.bar->text() : QString());
+            m->last = *hit;
+            return hit->outcome;
+        }
+    }
+    m->last.outcome = ExtractDocumentText(path, run, failure);
+    m->lastInTemp = m->last.outcome == TextOutcome::TextReady;
+    if ((m->last.outcome == TextOutcome::NoText || m->last.outcome == TextOutcome::Unreadable) &&
+        m->lastStamp && StampOf(path) == m->lastStamp)
+        ResultCache::shared().putText(*m->lastStamp, id, m->last);
     return m->last.outcome;
 }
 

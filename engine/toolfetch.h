@@ -28,8 +28,9 @@ public:
     ToolFetcher(PassHost& host, int jobs);
     ~ToolFetcher(); // ends every run still going, at once, and removes the slot folders
 
-    DocumentInfo info(int i, const QString& path, const ToolRun& run, RunEnd* end = nullptr);
-    TextOutcome text(int i, const QString& path, const ToolRun& run);
+    // As ReadDocumentInfo and ExtractDocumentText, failure included.
+    DocumentInfo info(int i, const QString& path, const ToolRun& run, QString* failure = nullptr);
+    TextOutcome text(int i, const QString& path, const ToolRun& run, QString* failure = nullptr);
     // The text of the last TextReady outcome. Throws like ReadResultText.
     QString resultText();
 
