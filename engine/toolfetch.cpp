@@ -210,7 +210,6 @@ struct ToolFetcher::Impl
             slotBusy[e.slot] = true;
             const QString folder = slotFolder(e.slot);
             const QString result = SlotResultFile(folder);
-            QString command;
             if (e.tool == Tool::Info) {
                 DeleteFile(result);
                 EnsureToolIn(Tool::Info, folder);
