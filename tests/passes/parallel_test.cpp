@@ -79,6 +79,8 @@ struct ModeCase
     QString choice;
     // After this many files the user switches to the other mode (0: never).
     int switchAfter;
+    // The temporary folder has no room for the copies of the PDFs.
+    bool tightTemp = false;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os)
@@ -120,6 +122,12 @@ TEST_P(SideBySide, GivesWhatOneAtATimeGives)
     const ModeCase& c = GetParam();
     Scratch scratch;
     const QStringList files = mixedList(scratch);
+    if (c.tightTemp) {
+        const QString temp = TempFolderPath();
+        SetFreeSpaceProbe([temp](const QString& folder) {
+            return folder == temp || folder.startsWith(temp + u'/') ? 0 : qint64(1) << 30;
+        });
+    }
 
     ResultCache::shared().clear();
     const FakeHost one = runWith(1, files, c);
@@ -130,6 +138,7 @@ TEST_P(SideBySide, GivesWhatOneAtATimeGives)
     const int cold = counter.starts;
     const FakeHost warm = runWith(4, files, c);
 
+    SetFreeSpaceProbe({});
     EXPECT_EQ(four.log, one.log);
     EXPECT_EQ(warm.log, one.log);
     EXPECT_GT(cold, 0);
@@ -147,14 +156,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, SideBySide,
                              {"Content", u"Content"_s, 0},
                              {"TemplateThenContent", u"Title"_s, 3},
                              {"ContentThenTemplate", u"Content"_s, 2},
+                             {"ContentWithoutRoomInTheTemporaryFolder", u"Content"_s, 0, true},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SideBySide, EveryRunKeepsItsOwnTimeLimitAndTheListGoesOn)
+struct HangCase
 {
+    const char* name;
+    bool content;
+    const char* tool;
+    QString reason;
+    int rows;
+};
+
+void PrintTo(const HangCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SideBySideTimeLimit : public ::testing::TestWithParam<HangCase>
+{
+};
+
+TEST_P(SideBySideTimeLimit, HoldsForEveryRunAndTheListGoesOn)
+{
+    const HangCase& c = GetParam();
     Scratch scratch;
-    const QString fake =
-        scratch.write(u"fakebin/pdftotext"_s, "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
+    // A tool that answers the check but hangs on every document.
+    const QString fake = scratch.write(u"fakebin/"_s + QString::fromLatin1(c.tool),
+                                       "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
@@ -165,24 +195,33 @@ TEST(SideBySide, EveryRunKeepsItsOwnTimeLimitAndTheListGoesOn)
     for (const QString& n : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s})
         files.append(MakeTextPdf(scratch, n + u".pdf"_s, n));
     host.files = files;
-    setMode(host, true);
+    setMode(host, c.content);
 
     QElapsedTimer clock;
     clock.start();
-    const PreviewResult result = RunPreview(host);
+    RunPreview(host);
     const qint64 took = clock.elapsed();
     qputenv("PATH", path);
     SetRunTimeLimit(kDefaultRunTimeLimitMs);
 
-    EXPECT_EQ(result.filesWithoutRow, 6);
+    EXPECT_EQ(host.rows.size(), c.rows);
     QString expected = u"The following files could not be read:"_s;
     for (const QString& f : files)
-        expected += u"\n"_s + f + u"  - the text tool did not finish in time."_s;
+        expected += u"\n"_s + f + c.reason;
     EXPECT_EQ(host.messages, QStringList{expected});
     // Four at once: two rounds of the limit, not six.
     EXPECT_LT(took, 6 * 300);
     EXPECT_EQ(leftInTemp(), QStringList{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, SideBySideTimeLimit,
+    ::testing::ValuesIn(std::vector<HangCase>{
+        {"TextTool", true, "pdftotext", u"  - the text tool did not finish in time."_s, 0},
+        // The row is still made from what was learnt, and the user hears why it may be poor.
+        {"InformationTool", false, "pdfinfo", u"  - the information tool did not finish in time."_s, 6},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SideBySide, QuitEndsEveryRunningGroupAtOnce)
 {
