@@ -143,7 +143,8 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     CliRun r = cli({u"--execute"_s, a, b}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
-    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(contents(taken), "someone else's file");
@@ -152,7 +153,8 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     // Applying the same rows again finds the sources gone: nothing happens, and that is no failure.
     r = cli({u"--apply"_s, u"-"_s}, s.path(), r.out.toUtf8());
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n2 files kept their names:\n"_s + a + u"  - the file is no longer there\n"_s +
+                         b + u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_EQ(contents(taken), "someone else's file");
 }
@@ -180,7 +182,10 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"
                      u"Please email screenshot of this message to support@pendrel.org\nfile1: "_s +
-                         c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) + u"\nDone.\n"_s);
+                         c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) +
+                         u"\nDone.\n\n2 files kept their names:\n"_s + b +
+                         u"  - a file named B.pdf already exists\n"_s + d +
+                         u"  - row 1 took this name first\n"_s);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_EQ(contents(s.file(u"B.pdf"_s)), "arrived later");
