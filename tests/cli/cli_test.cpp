@@ -97,7 +97,7 @@ TEST(Cli, TemplateModeScansFoldersAndNumbersFilesByListPosition)
     r = cli({u"--json"_s, s.file(u"docs/a.pdf"_s)}, s.path());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + a + u"\", \"to\": \""_s + s.file(u"docs/Alpha.pdf"_s) +
-                         u"\"}\n]\n"_s);
+                         u"\", \"outcome\": \"rename\"}\n]\n"_s);
 
     // The empty template is allowed.
     r = cli({u"--template"_s, QString(), single}, s.path());
@@ -293,6 +293,9 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {u"--apply"_s, u"plan.tsv"_s, u"a.pdf"_s},
         {u"--apply"_s, u"missing-plan.tsv"_s},
         {u"--frobnicate"_s, u"a.pdf"_s},
+        {u"--history"_s, u"a.pdf"_s},
+        {u"--undo"_s, u"--execute"_s},
+        {u"--undo"_s, u"ID"_s, u"a.pdf"_s},
     };
     for (const QStringList& args : wrong) {
         const CliRun r = cli(args, s.path());
