@@ -7,6 +7,7 @@
 #include "tests/support/scratch.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
@@ -194,12 +195,15 @@ TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
     for (int attempt = 0; attempt < 10 && !killedMidway; ++attempt) {
         std::unique_ptr<QProcess> p(cli.start({u"--apply"_s, planFile}));
         ASSERT_TRUE(p->waitForStarted());
+        const QStringList before = QDir(cli.journal()).entryList({u"*.tsv"_s}, QDir::Files);
         QString record;
-        while (p->state() == QProcess::Running) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!p->waitForFinished(0) && clock.elapsed() < 60000) {
             if (record.isEmpty()) {
                 const QStringList names = QDir(cli.journal()).entryList({u"*.tsv"_s}, QDir::Files);
                 for (const QString& name : names) {
-                    if (!ReadJournal(cli.journal(), name.chopped(4)).undone)
+                    if (!before.contains(name))
                         record = JoinPath(cli.journal(), name);
                 }
             } else if (sizeOf(record) > 20000) {
@@ -209,8 +213,9 @@ TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
         }
         p->waitForFinished();
         killedMidway = p->exitStatus() == QProcess::CrashExit;
-        if (!killedMidway)
+        if (!killedMidway) {
             ASSERT_EQ(cli.run({u"--undo"_s}).code, 0);
+        }
     }
     ASSERT_TRUE(killedMidway);
     int moved = 0;
