@@ -1,5 +1,6 @@
 // pendrel-cli: the preview and rename passes without a window, for scripts and terminals.
 
+#include "cli/checkedoutput.h"
 #include "cli/undocommands.h"
 #include "common/events.h"
 #include "common/filehelpers.h"
@@ -14,11 +15,12 @@
 #include "filelist/folderscan.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStringDecoder>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -33,7 +35,6 @@ enum Exit
     kExitSomeFailed = 1,
     kExitUsage = 2,
     kExitTools = 3,
-    kExitInterrupted = 130,
 };
 
 const char kSynopsis[] =
@@ -69,15 +70,19 @@ const char kHelp[] =
     "Standard error: every message the window would show, and after renames \"Done.\" and every file\n"
     "that kept its name. Each pass is recorded for --undo in $XDG_STATE_HOME/pendrel/journal.\n"
     "\n"
-    "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name or some\n"
-    "rename failed, or no undo record could be written; 2 usage error; 3 pdfinfo or pdftotext cannot\n"
-    "run. Files that keep their names are no failure, except to --undo.\n";
+    "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name, its\n"
+    "information could not be read in time, some rename failed, no undo record could be written, or\n"
+    "standard output could not be written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and\n"
+    "143 stopped by SIGINT or SIGTERM. Files that keep their names are no failure, except to --undo.\n";
 
-void writeOut(FILE* stream, const QString& text)
+CheckedOutput g_stdout(stdout);
+
+// Standard error has nowhere to report its own failures.
+void writeErr(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 // Messages go to standard error in the window's words, one a line; control characters of file
@@ -87,7 +92,7 @@ class StderrMessenger : public Messenger
 public:
     void showMessage(const QString& text, const QString&, MessageIcon) override
     {
-        writeOut(stderr, EscapeForTerminal(text) + u'\n');
+        writeErr(EscapeForTerminal(text) + u'\n');
     }
     bool askYesNo(const QString& text, const QString& caption) override
     {
@@ -169,9 +174,17 @@ private:
 };
 
 // The folder the user is in, as the shell names it: $PWD when it is the current folder, so that
-// paths keep the links the user went through; the physical path otherwise.
-QString currentFolder()
+// paths keep the links the user went through; the physical path otherwise. Nothing when the
+// folder has no name any more (deleted under the process).
+std::optional<QString> currentFolder()
 {
+    char* physical = ::getcwd(nullptr, 0);
+    if (!physical)
+        return std::nullopt;
+    const QString named = QFile::decodeName(physical);
+    std::free(physical);
+    if (!named.startsWith(kSep))
+        return std::nullopt;
     const QByteArray pwd = qgetenv("PWD");
     struct stat a
     {
@@ -182,7 +195,7 @@ QString currentFolder()
     if (pwd.startsWith('/') && ::stat(pwd.constData(), &a) == 0 && ::stat(".", &b) == 0 &&
         a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return QFile::decodeName(pwd);
-    return QDir::currentPath();
+    return named;
 }
 
 // Absolute against the current folder, links left alone; only "." components go, since dropping
@@ -235,6 +248,9 @@ Options parseArguments(const QStringList& args)
             return args.at(i);
         };
         if (optionsEnded || !a.startsWith(u'-') || a == u"-"_s) {
+            // An unset variable in a script must not turn into the current folder.
+            if (a.isEmpty())
+                throw UsageError{u"an empty PATH names no file or folder"_s};
             o.paths.append(a);
         } else if (a == u"--"_s) {
             optionsEnded = true;
@@ -261,6 +277,9 @@ Options parseArguments(const QStringList& args)
                 throw UsageError{u"give one --undo"_s};
             const bool hasId = i + 1 < args.size() && !args.at(i + 1).startsWith(u'-');
             o.undo = hasId ? args.at(++i) : QString();
+            // An unset variable in a script must not mean "the newest pass".
+            if (hasId && o.undo->isEmpty())
+                throw UsageError{u"--undo got an empty ID"_s};
         } else if (a == u"--history"_s) {
             o.history = true;
         } else if (a == u"--no-journal"_s) {
@@ -293,22 +312,34 @@ Options parseArguments(const QStringList& args)
 
 int usageError(const QString& problem)
 {
-    writeOut(stderr, u"pendrel-cli: "_s + EscapeForTerminal(problem) + u'\n');
+    writeErr(u"pendrel-cli: "_s + EscapeForTerminal(problem) + u'\n');
     std::fputs(kSynopsis, stderr);
     std::fputs("Try 'pendrel-cli --help' for more.\n", stderr);
     return kExitUsage;
 }
 
 // Ctrl-C and a polite kill ask the pass to stop at its next event service, as closing the window
-// does; a second one ends the program at once.
+// does; a second one ends the program at once. A signal the program was started with ignored
+// stays ignored: a non-interactive shell starts its background jobs so.
 int g_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_signal = 0;
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+bool g_caught[2] = {false, false};
 
-void onSignal(int)
+void onSignal(int sig)
 {
+    if (g_signal == 0)
+        g_signal = sig;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    struct sigaction dfl
+    {
+    };
+    dfl.sa_handler = SIG_DFL;
+    for (int i = 0; i < 2; ++i) {
+        if (g_caught[i])
+            ::sigaction(kQuitSignals[i], &dfl, nullptr);
+    }
 }
 
 void installQuitOnSignal(QCoreApplication& app)
@@ -323,41 +354,99 @@ void installQuitOnSignal(QCoreApplication& app)
         notifier->setEnabled(false);
         RequestQuit();
     });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    struct sigaction handler
+    {
+    };
+    handler.sa_handler = onSignal;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction old
+        {
+        };
+        if (::sigaction(kQuitSignals[i], nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        g_caught[i] = true;
+        ::sigaction(kQuitSignals[i], &handler, nullptr);
+    }
 }
 
-std::optional<QString> readPlan(const QString& name)
+// 128 + the signal that stopped the pass, as a shell reports a job ended by it.
+int interrupted()
+{
+    return 128 + (g_signal != 0 ? int(g_signal) : SIGINT);
+}
+
+// The absolute form of a path the user gave; a relative one needs a current folder with a name.
+std::optional<QString> resolved(const QString& path, const std::optional<QString>& cwd)
+{
+    if (!path.startsWith(kSep) && !cwd)
+        return std::nullopt;
+    return absolutePath(path, cwd.value_or(QString()));
+}
+
+int noCurrentFolder(const QString& path)
+{
+    return usageError(
+        u"the current folder has no name (it may have been deleted), so the relative path \""_s + path +
+        u"\" names nothing; give absolute paths"_s);
+}
+
+// The plan's text, or a problem: it cannot be read whole, or it is not UTF-8 (decoding would
+// change the names it holds).
+std::optional<QString> readPlan(const QString& name, QString& problem)
 {
     QFile file;
     const bool opened = name == u"-"_s ? file.open(stdin, QIODevice::ReadOnly)
                                        : (file.setFileName(name), file.open(QIODevice::ReadOnly));
-    if (!opened)
+    if (!opened) {
+        problem = u"cannot read the plan "_s + name;
         return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
-    return QString::fromUtf8(bytes);
+    if (file.error() != QFileDevice::NoError) {
+        problem = u"cannot read the plan "_s + name + u": "_s + file.errorString();
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        problem = u"the plan "_s + name + u" is not UTF-8 text"_s;
+        return std::nullopt;
+    }
+    return text;
 }
 
-int apply(const Options& o, CliHost& host, const QString& cwd)
+int apply(const Options& o, CliHost& host, const std::optional<QString>& cwd)
 {
-    const std::optional<QString> text = readPlan(*o.plan);
+    QString problem;
+    const std::optional<QString> text = readPlan(*o.plan, problem);
     if (!text)
-        return usageError(u"cannot read the plan "_s + *o.plan);
+        return usageError(problem);
     const PlanParse plan = ParsePlan(*text);
     if (plan.errorLine > 0)
         return usageError(u"plan line "_s + QString::number(plan.errorLine) + u": "_s + plan.error);
-    for (const PlanRow& row : plan.rows)
-        host.rows.append({absolutePath(row.from, cwd), absolutePath(row.to, cwd)});
+    for (const PlanRow& row : plan.rows) {
+        const std::optional<QString> from = resolved(row.from, cwd);
+        const std::optional<QString> to = resolved(row.to, cwd);
+        if (!from || !to)
+            return noCurrentFolder(from ? row.to : row.from);
+        host.rows.append({*from, *to});
+    }
     const RenameResult renames = RunRenames(host);
     if (renames.quit)
-        return kExitInterrupted;
+        return interrupted();
     return renames.failed > 0 || renames.notStarted || renames.journalFailed ? kExitSomeFailed : kExitOk;
 }
 
-int preview(const Options& o, CliHost& host, VectorFileList& files, const QString& cwd)
+int preview(const Options& o, CliHost& host, VectorFileList& files, const std::optional<QString>& cwd)
 {
     for (const QString& given : o.paths) {
-        const QString path = absolutePath(given, cwd);
+        if (!resolved(given, cwd))
+            return noCurrentFolder(given);
+    }
+    for (const QString& given : o.paths) {
+        const QString path = *resolved(given, cwd);
         if (IsFolderTrue(path)) {
             // As "1. Add All File(s) In Folder" scans the folder the user picked.
             AddFolderTreeFiles(WithoutTrailingSeparators(path), u"*.pdf"_s, files);
@@ -374,11 +463,14 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const QStrin
 
     const PreviewResult result = RunPreview(host);
     if (result.quit)
-        return kExitInterrupted;
-    writeOut(stdout, o.json ? FormatOutcomeJson(host.rows, host.outcomes) : FormatPlan(host.rows));
+        return interrupted();
+    // Renames that the printed plan does not record are not carried out.
+    if (!g_stdout.write(
+            (o.json ? FormatOutcomeJson(host.rows, host.outcomes) : FormatPlan(host.rows)).toUtf8()))
+        return kExitSomeFailed;
     if (!o.execute) {
         if (const QString counts = PredictedCountsLine(host.outcomes); !counts.isEmpty())
-            writeOut(stderr, counts + u'\n');
+            writeErr(counts + u'\n');
     }
     if (result.toolsFailed)
         return kExitTools;
@@ -387,20 +479,31 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const QStrin
     if (result.inputMissing)
         return files.count() == 0 ? kExitOk : kExitUsage;
 
-    int code = result.filesWithoutRow > 0 ? kExitSomeFailed : kExitOk;
+    int code = result.filesWithoutRow > 0 || result.filesUnread > 0 ? kExitSomeFailed : kExitOk;
     if (o.execute) {
         const RenameResult renames = RunRenames(host);
         if (renames.quit)
-            return kExitInterrupted;
+            return interrupted();
         if (renames.failed > 0 || renames.notStarted || renames.journalFailed)
             code = kExitSomeFailed;
     }
     return code;
 }
+
+// Everything written to standard output reached it, or the user is told and the status says so.
+int finishOutput(int code)
+{
+    if (g_stdout.close())
+        return code;
+    writeErr(u"pendrel-cli: cannot write to standard output: "_s + g_stdout.problem() + u'\n');
+    return code == kExitOk ? kExitSomeFailed : code;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (FillMissingStandardDescriptors())
+        g_stdout.setMissing();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"pendrel-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(PENDREL_VERSION));
@@ -412,13 +515,12 @@ int main(int argc, char** argv)
         return usageError(e.problem);
     }
     if (options.help) {
-        std::fputs(kSynopsis, stdout);
-        std::fputs(kHelp, stdout);
-        return kExitOk;
+        g_stdout.write(QByteArray(kSynopsis) + kHelp);
+        return finishOutput(kExitOk);
     }
     if (options.version) {
-        std::fputs("pendrel-cli " PENDREL_VERSION "\n", stdout);
-        return kExitOk;
+        g_stdout.write("pendrel-cli " PENDREL_VERSION "\n");
+        return finishOutput(kExitOk);
     }
 
     StderrMessenger out;
@@ -426,17 +528,20 @@ int main(int argc, char** argv)
     SetEventHook([] { QCoreApplication::processEvents(); });
     installQuitOnSignal(app);
 
-    const QString cwd = currentFolder();
+    const std::optional<QString> cwd = currentFolder();
     VectorFileList files;
     CliHost host(out, files);
     host.journal = !options.noJournal;
     int code = kExitOk;
     if (options.history)
-        code = PrintHistory(host.journalFolder());
+        code = PrintHistory(host.journalFolder(), g_stdout);
     else if (options.undo)
-        code = UndoPass(host, *options.undo, options.json);
+        code = UndoPass(host, *options.undo, options.json, g_stdout, interrupted());
     else
         code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
     SetMessenger(nullptr);
-    return code;
+    // A stop asked for after the pass's last look still ends the program as stopped.
+    if (g_signal != 0 && code != interrupted())
+        code = interrupted();
+    return finishOutput(code);
 }

@@ -1,25 +1,15 @@
 #include "cli/undocommands.h"
 
+#include "cli/checkedoutput.h"
 #include "common/filehelpers.h"
 #include "engine/journal.h"
 #include "engine/passes.h"
 #include "engine/passhost.h"
 #include "engine/planformat.h"
 
-#include <cstdio>
-
 using namespace Qt::StringLiterals;
 
-namespace {
-void print(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-} // namespace
-
-int PrintHistory(const QString& journalFolder)
+int PrintHistory(const QString& journalFolder, CheckedOutput& output)
 {
     QString out;
     for (const JournalRecord& r : ReadJournals(journalFolder)) {
@@ -35,17 +25,16 @@ int PrintHistory(const QString& journalFolder)
             fields.append(u"undone"_s);
         out += fields.join(u'\t') + u'\n';
     }
-    print(out);
-    return 0;
+    return output.write(out.toUtf8()) ? 0 : 1;
 }
 
-int UndoPass(PassHost& host, const QString& id, bool json)
+int UndoPass(PassHost& host, const QString& id, bool json, CheckedOutput& out, int stopped)
 {
     const RenameResult result = RunUndo(host, id);
     if (result.quit)
-        return 130;
-    print(json ? FormatPlanJson(result.done) : FormatPlan(result.done));
+        return stopped;
+    const bool printed = out.write((json ? FormatPlanJson(result.done) : FormatPlan(result.done)).toUtf8());
     const bool complete =
         !result.notStarted && !result.journalFailed && result.failed == 0 && result.kept.isEmpty();
-    return complete ? 0 : 1;
+    return complete && printed ? 0 : 1;
 }

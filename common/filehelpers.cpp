@@ -86,16 +86,23 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-void writeFileOrThrow(const QString& path, const QByteArray& bytes, int createFlags)
+// Permission bits given: the file gets exactly those, also when it existed before.
+void writeFileOrThrow(const QString& path, const QByteArray& bytes, int createFlags, int permissions)
 {
     QByteArray native;
     if (!encodePath(path, native))
         throw AppError(u"Bad file name or number"_s);
-    const int fd = openNonBlocking(native, O_WRONLY | O_CREAT | createFlags);
+    const int fd =
+        openNonBlocking(native, O_WRONLY | O_CREAT | createFlags, permissions < 0 ? 0666 : permissions);
     if (fd < 0) {
         if (errno == EEXIST && (createFlags & O_EXCL))
             return;
         throwErrno(errno, path);
+    }
+    if (permissions >= 0 && ::fchmod(fd, mode_t(permissions)) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throwErrno(err, path);
     }
     const bool written = writeAll(fd, bytes.constData(), bytes.size());
     const int writeErr = errno;
@@ -172,9 +179,9 @@ bool ListingFindsFile(const QString& path)
     return IsExistingFile(path) && !FileNameOfPath(path).startsWith(u'.');
 }
 
-void WriteTextFile(const QString& text, const QString& path)
+void WriteTextFile(const QString& text, const QString& path, int permissions)
 {
-    writeFileOrThrow(path, (text + u'\n').toUtf8(), O_TRUNC);
+    writeFileOrThrow(path, (text + u'\n').toUtf8(), O_TRUNC, permissions);
 }
 
 void DeleteFile(const QString& path)
@@ -208,13 +215,13 @@ QString FileNameOfPath(const QString& path)
     return path.mid(path.lastIndexOf(kSep) + 1);
 }
 
-void WriteBytesIfAbsent(const QByteArray& bytes, const QString& path)
+void WriteBytesIfAbsent(const QByteArray& bytes, const QString& path, int permissions)
 {
     ServiceEvents();
     if (FileExists(path))
         return;
     // O_EXCL: a file that appears meanwhile, or a dangling link, is left alone as well.
-    writeFileOrThrow(path, bytes, O_EXCL);
+    writeFileOrThrow(path, bytes, O_EXCL, permissions);
 }
 
 QStringList ReadFileToStringFSOLine(const QString& path)
@@ -292,17 +299,17 @@ QString NormalizeBackslashes(const QString& path)
     return lead + path.mid(i).replace(doubled, QString(kSep));
 }
 
-void CopyFileFSO(const QString& source, const QString& target)
+int CopyFileFSO(const QString& source, const QString& target, int permissions)
 {
     // A target ending in the separator names the folder to copy into.
     const QString to = target.endsWith(kSep) ? target + FileNameOfPath(source) : target;
     QByteArray from;
     QByteArray dest;
     if (!encodePath(source, from) || !encodePath(to, dest))
-        return;
+        return EINVAL;
     const int in = openNonBlocking(from, O_RDONLY);
     if (in < 0)
-        return;
+        return errno;
     struct stat sst
     {
     };
@@ -314,41 +321,45 @@ void CopyFileFSO(const QString& source, const QString& target)
     if (::fstat(in, &sst) != 0 || !S_ISREG(sst.st_mode) ||
         (targetExists && (!S_ISREG(tst.st_mode) || (tst.st_dev == sst.st_dev && tst.st_ino == sst.st_ino)))) {
         ::close(in);
-        return;
+        return EINVAL;
     }
-    const int out = openNonBlocking(dest, O_WRONLY | O_CREAT | O_TRUNC, sst.st_mode & 0777);
+    const mode_t mode = permissions < 0 ? (sst.st_mode & 0777) : mode_t(permissions);
+    const int out = openNonBlocking(dest, O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (out < 0) {
+        const int err = errno;
         ::close(in);
-        return;
+        return err;
     }
+    int error = permissions >= 0 && ::fchmod(out, mode) != 0 ? errno : 0;
     char buffer[65536];
-    bool complete = false;
-    for (;;) {
+    while (error == 0) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
-            complete = true;
-        if (n <= 0 || !writeAll(out, buffer, n))
             break;
+        if (n < 0 || !writeAll(out, buffer, n))
+            error = errno != 0 ? errno : EIO;
     }
     ::close(in);
-    if (::close(out) != 0)
-        complete = false;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
     // Callers look for the target to learn whether the copy worked: a truncated one must not be
     // found.
-    if (!complete)
+    if (error != 0)
         ::unlink(dest.constData());
+    return error;
 }
 
-void CopyFileChecked(const QString& source, const QString& target)
+int CopyFileChecked(const QString& source, const QString& target, int permissions)
 {
     if (TrimSpaces(target).isEmpty() || TrimSpaces(source).isEmpty())
-        return;
+        return EINVAL;
     const QString a = NormalizeBackslashes(source);
     const QString b = NormalizeBackslashes(target);
     // "*" and "?" are ordinary name characters here, so there is no wildcard branch: the source
     // is copied to the target it names, like any other.
-    if (IsExistingFile(a) && IsFolderTrue(FolderOfPath(b)))
-        CopyFileFSO(a, b);
+    if (!IsExistingFile(a) || !IsFolderTrue(FolderOfPath(b)))
+        return ENOENT;
+    return CopyFileFSO(a, b, permissions);
 }

@@ -14,8 +14,9 @@ bool IsExistingFile(const QString& path);
 // What a directory listing of the path finds: a regular file whose name does not begin with ".".
 bool ListingFindsFile(const QString& path);
 
-// Writes the text as one line (ending in LF), creating or emptying the file. Throws AppError.
-void WriteTextFile(const QString& text, const QString& path);
+// Writes the text as one line (ending in LF), creating or emptying the file. Permission bits
+// given (0600, say) are the file's afterwards, also when it existed. Throws AppError.
+void WriteTextFile(const QString& text, const QString& path, int permissions = -1);
 // Services the event queue once, then deletes the path, silently.
 void DeleteFile(const QString& path);
 
@@ -28,8 +29,9 @@ QString FolderOfPath(const QString& path);
 // Everything after the last separator, or the whole path.
 QString FileNameOfPath(const QString& path);
 
-// Services the event queue once; writes the bytes unless FileExists(path). Throws AppError.
-void WriteBytesIfAbsent(const QByteArray& bytes, const QString& path);
+// Services the event queue once; writes the bytes unless FileExists(path), with the permission
+// bits given. Throws AppError.
+void WriteBytesIfAbsent(const QByteArray& bytes, const QString& path, int permissions = -1);
 
 // Lines without their breaks (LF, with one CR before it dropped); an empty file gives one empty
 // line. Errors are reported and what was read so far is returned.
@@ -47,7 +49,8 @@ bool IsFolderTrue(const QString& path);
 // Windows, where it marks a network path).
 QString NormalizeBackslashes(const QString& path);
 
-// Copies, overwriting an existing target, silently.
-void CopyFileFSO(const QString& source, const QString& target);
-// Copies an existing file into an existing folder; otherwise does nothing.
-void CopyFileChecked(const QString& source, const QString& target);
+// Copies, overwriting an existing target, silently: 0, or the errno of what failed (nothing is
+// left at the target then). The copy gets the source's permission bits, or the ones given.
+int CopyFileFSO(const QString& source, const QString& target, int permissions = -1);
+// Copies an existing file into an existing folder; otherwise does nothing and answers ENOENT.
+int CopyFileChecked(const QString& source, const QString& target, int permissions = -1);

@@ -185,6 +185,50 @@ private:
     int m_status = 0;
 };
 
+// Starts the program in a process group of its own (so that a time-out can end whatever it
+// started too), with LC_ALL=C.UTF-8, the default signal handling and the null device for its
+// standard streams. Files it creates are private to the user: they may hold a private PDF's text.
+std::unique_ptr<ChildProcess> spawnInGroup(const char* program, char* const argv[], int& error)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "LC_ALL=", 7) != 0)
+            env.emplace_back(*e);
+    }
+    env.emplace_back("LC_ALL=C.UTF-8");
+    std::vector<char*> envp;
+    for (std::string& s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const QuietFileActions actions;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setpgroup(&attr, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    // The child takes the mask as it starts; spawning has no attribute for it. All runs start
+    // on the one thread that owns the passes.
+    const mode_t mask = ::umask(077);
+    const int rc = ::posix_spawn(&pid, program, actions.get(), &attr, argv, envp.data());
+    ::umask(mask);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        error = rc;
+        return nullptr;
+    }
+    return std::make_unique<ShellChild>(pid);
+}
+
 class Shell final : public ProcessStarter
 {
 public:
@@ -200,45 +244,10 @@ public:
             error = command.isEmpty() ? ENOENT : errno;
             return nullptr;
         }
-
-        std::vector<std::string> env;
-        for (char** e = environ; e && *e; ++e) {
-            if (std::strncmp(*e, "LC_ALL=", 7) != 0)
-                env.emplace_back(*e);
-        }
-        env.emplace_back("LC_ALL=C.UTF-8");
-        std::vector<char*> envp;
-        for (std::string& s : env)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
         char sh[] = "/bin/sh";
         std::string scriptArg = script.toStdString();
         char* argv[] = {sh, scriptArg.data(), nullptr};
-
-        const QuietFileActions actions;
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        // Its own process group, so that a time-out can end the tool the shell started too.
-        posix_spawnattr_setpgroup(&attr, 0);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attr, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD})
-            sigaddset(&defaults, sig);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr,
-                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-        pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, sh, actions.get(), &attr, argv, envp.data());
-        posix_spawnattr_destroy(&attr);
-        if (rc != 0) {
-            error = rc;
-            return nullptr;
-        }
-        return std::make_unique<ShellChild>(pid);
+        return spawnInGroup(sh, argv, error);
     }
 };
 
@@ -297,53 +306,25 @@ void SetRunTimeLimit(int ms)
     g_timeLimitMs = ms;
 }
 
-int RunDirect(const QString& program, const QStringList& arguments, int& exitCode)
+namespace {
+// The one wait of every run: bounded, servicing events, ending the whole group on a time-out or
+// a quit request.
+qint32 waitForChild(ChildProcess& child, ProgressBar* bar, const QString& label,
+                    std::optional<qint32> currentValue, std::optional<qint32> total, RunEnd* end)
 {
-    std::vector<QByteArray> args{QFile::encodeName(program)};
-    for (const QString& a : arguments)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QuietFileActions actions;
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), environ);
-    if (rc != 0)
-        return rc;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    exitCode = exitCodeOf(status);
-    return 0;
-}
-
-qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, ProgressBar* bar,
-                  const QString& label, std::optional<qint32> currentValue, std::optional<qint32> total,
-                  RunEnd* end)
-{
-    const int style = SettleWindowStyle(windowStyle.value_or(kDefaultWindowStyle));
-    int error = 0;
-    std::unique_ptr<ChildProcess> child = starter().start(command, style, error);
-    if (!child) {
-        if (end)
-            *end = RunEnd::StartFailed;
-        return qint32(error + kStartErrorBase);
-    }
-
     RunEnd how = RunEnd::Exited;
     qint64 counter = 0;
     qint64 waitedMs = 0;
-    while (!child->waitFor(kTickMs)) {
+    while (!child.waitFor(kTickMs)) {
         waitedMs += kTickMs;
         ServiceEvents();
         if (QuitRequested()) {
-            child->killAll();
+            child.killAll();
             how = RunEnd::QuitRequested;
             break;
         }
         if (waitedMs >= g_timeLimitMs) {
-            child->killAll();
+            child.killAll();
             how = RunEnd::TimedOut;
             break;
         }
@@ -356,5 +337,41 @@ qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, Progre
         bar->setText(label.isEmpty() ? kProgressRestText : label);
     if (end)
         *end = how;
-    return child->exitCode();
+    return child.exitCode();
+}
+
+qint32 startFailed(int error, RunEnd* end)
+{
+    if (end)
+        *end = RunEnd::StartFailed;
+    return qint32(error + kStartErrorBase);
+}
+} // namespace
+
+qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, ProgressBar* bar,
+                  const QString& label, std::optional<qint32> currentValue, std::optional<qint32> total,
+                  RunEnd* end)
+{
+    const int style = SettleWindowStyle(windowStyle.value_or(kDefaultWindowStyle));
+    int error = 0;
+    std::unique_ptr<ChildProcess> child = starter().start(command, style, error);
+    if (!child)
+        return startFailed(error, end);
+    return waitForChild(*child, bar, label, currentValue, total, end);
+}
+
+qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end)
+{
+    std::vector<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int error = 0;
+    std::unique_ptr<ChildProcess> child = spawnInGroup(argv.front(), argv.data(), error);
+    if (!child)
+        return startFailed(error, end);
+    return waitForChild(*child, nullptr, {}, std::nullopt, std::nullopt, end);
 }

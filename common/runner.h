@@ -43,11 +43,6 @@ public:
 // LC_ALL=C.UTF-8 and standard input, output and error on the null device.
 ProcessStarter& ShellStarter();
 
-// Runs the program with the arguments directly, no shell between, standard input, output and
-// error on the null device, and waits for it. Returns 0 with its exit code set, or the start
-// error's errno.
-int RunDirect(const QString& program, const QStringList& arguments, int& exitCode);
-
 // Tests replace the starter to drive the wait tick by tick; null restores the shell.
 void SetProcessStarter(ProcessStarter* starter);
 // A command still running after this is ended with everything it started.
@@ -69,3 +64,7 @@ qint32 RunAndWait(const QString& command, std::optional<int> windowStyle = std::
                   ProgressBar* bar = nullptr, const QString& label = {},
                   std::optional<qint32> currentValue = std::nullopt,
                   std::optional<qint32> total = std::nullopt, RunEnd* end = nullptr);
+
+// Runs the program with the arguments directly, no shell between, and waits for it as RunAndWait
+// does (time limit, events, quit). Returns the same as RunAndWait.
+qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end = nullptr);

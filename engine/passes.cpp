@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,6 @@ const QString kReasonNoText = u"  - password protected or text is protected."_s;
 const QString kReasonUnreadable =
     u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
     u"not proper PDF text."_s;
-const QString kReasonTimedOut = u"  - the text tool did not finish in time."_s;
 
 // Error reports raised anywhere during a pass (the tools' own traps included) reach the host that
 // runs it, like the pass's own messages.
@@ -96,7 +96,7 @@ public:
         for (int i = 1; i <= n; ++i) {
             if (!previewFile(i))
                 ++m_result.filesWithoutRow;
-            if (m_result.quit)
+            if (m_result.quit || m_result.toolsFailed)
                 break;
             m_trap.step(0, [&] { m_host.progressBar().setValue(percent(i, m_host.fileCount())); });
             if (serviceAndCheckQuit())
@@ -111,6 +111,8 @@ public:
         predict();
         if (!TrimSpaces(m_failureList).isEmpty())
             tell(m_host, u"The following files could not be read:"_s + m_failureList);
+        if (!m_checkMessage.isEmpty())
+            tell(m_host, m_checkMessage);
         return m_result;
     }
 
@@ -157,15 +159,25 @@ private:
             m_result.toolsFailed = true;
             return false;
         }
-        ToolCheck check;
-        m_trap.step(0, [&] { check = CheckTool(tool); });
-        if (!check.ok) {
-            if (!check.message.isEmpty())
-                tell(m_host, check.message);
-            m_result.toolsFailed = true;
+        if (!checkTool(tool)) {
+            if (!m_checkMessage.isEmpty())
+                tell(m_host, m_checkMessage);
             return false;
         }
         return true;
+    }
+
+    // A failed check leaves its one message in m_checkMessage (none when the user is leaving).
+    bool checkTool(Tool tool)
+    {
+        ToolCheck check;
+        m_trap.step(0, [&] { check = CheckTool(tool); });
+        m_checkedTool = tool;
+        if (check.ok)
+            return true;
+        m_result.toolsFailed = !checkQuit();
+        m_checkMessage = m_result.quit ? QString() : check.message;
+        return false;
     }
 
     bool serviceAndCheckQuit()
@@ -206,7 +218,13 @@ private:
         }
         QString choice;
         m_trap.step(0, [&] { choice = m_host.namingChoice(); });
-        return choice == u"Content"_s ? contentBranch(path) : templateBranch(path, i);
+        const bool content = choice == u"Content"_s;
+        // The user may switch the mode meanwhile; the other tool gets its own check, and a
+        // missing one ends the pass with its one message instead of a report per file.
+        if ((content ? Tool::Text : Tool::Info) != m_checkedTool &&
+            !checkTool(content ? Tool::Text : Tool::Info))
+            return false;
+        return content ? contentBranch(path) : templateBranch(path, i);
     }
 
     bool templateBranch(const QString& path, int number)
@@ -218,10 +236,16 @@ private:
             if (!fields.path.filenameError.isEmpty())
                 throw AppError(fields.path.filenameError);
         });
-        m_trap.step(0, [&] { fields.info = ReadDocumentInfo(path, toolRun()); });
+        QString failure;
+        m_trap.step(0, [&] { fields.info = ReadDocumentInfo(path, toolRun(), &failure); });
         if (checkQuit()) {
             RemoveToolFiles(ToolFiles::TemplateRowAdded);
             return false;
+        }
+        // The row is still made from whatever was learnt, but the user hears why it may be poor.
+        if (!failure.isEmpty()) {
+            m_failureList += u'\n' + path + failure;
+            ++m_result.filesUnread;
         }
         QString target;
         bool named = m_trap.step(0, [&] {
@@ -237,13 +261,16 @@ private:
     {
         const QString folderPath = FolderOfPath(path);
         TextOutcome outcome = TextOutcome::NoText;
-        const bool extracted = m_trap.step(0, [&] { outcome = ExtractDocumentText(path, toolRun()); });
+        QString failure;
+        const bool extracted =
+            m_trap.step(0, [&] { outcome = ExtractDocumentText(path, toolRun(), &failure); });
         if (checkQuit() || !extracted) {
             RemoveToolFiles(ToolFiles::ContentNoText);
             return false;
         }
         switch (outcome) {
         case TextOutcome::CopyFailed:
+            m_failureList += u'\n' + path + failure;
             m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentCopyFailed); });
             return false;
         case TextOutcome::NoText:
@@ -251,7 +278,8 @@ private:
         case TextOutcome::Unreadable:
             return unreadable(path, kReasonUnreadable);
         case TextOutcome::TimedOut:
-            return unreadable(path, kReasonTimedOut);
+        case TextOutcome::StartFailed:
+            return unreadable(path, failure);
         case TextOutcome::TextReady:
             break;
         }
@@ -280,6 +308,8 @@ private:
     Trap m_trap;
     FolderLock m_lock;
     QString m_failureList;
+    std::optional<Tool> m_checkedTool;
+    QString m_checkMessage;
     PreviewResult m_result;
 };
 } // namespace

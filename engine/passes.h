@@ -13,9 +13,10 @@ struct PreviewResult
     bool ran = false;              // false when the pass stopped before looking at any file
     bool inputMissing = false;     // no files, or content mode without position or length
     bool otherPassRunning = false; // another pass holds the temporary folder (the host has been told)
-    bool toolsFailed = false;      // the tools' check failed (the host has been told)
+    bool toolsFailed = false;      // a tool's check failed, at the start or on a change of mode (told)
     bool quit = false;             // the user asked to quit; the pass stopped at once
     int filesWithoutRow = 0;
+    int filesUnread = 0; // rows made without the document information, which could not be read
 };
 
 struct RenameResult

@@ -16,7 +16,9 @@
 #include <QTime>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +39,8 @@ QString ToolProgramName(Tool tool)
     return tool == Tool::Info ? u"pdfinfo"_s : u"pdftotext"_s;
 }
 
-// Owned by this user, a real folder (not a link), and writable by nobody else.
+// Owned by this user, a real folder (not a link), and open to nobody else: the PDFs and texts
+// in it are as private as their sources.
 bool IsPrivateFolder(const QString& path)
 {
     if (!QDir::isAbsolutePath(path))
@@ -47,7 +50,7 @@ bool IsPrivateFolder(const QString& path)
     };
     const QByteArray native = QFile::encodeName(path);
     return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 QString MadePrivateFolder(const QString& path)
@@ -60,6 +63,52 @@ QString& FreshFolder()
 {
     static QString folder;
     return folder;
+}
+
+// The private folder under the system's temporary folder: "pendrel-UID", or a fresh one when
+// someone else holds that name, kept for the rest of the run. Empty when none can be had.
+QString SystemPrivateFolder()
+{
+    const QString system = WithoutTrailingSeparators(QDir::tempPath());
+    const QString named = MadePrivateFolder(JoinPath(system, u"pendrel-"_s + QString::number(::geteuid())));
+    if (!named.isEmpty())
+        return named;
+    QString& fresh = FreshFolder();
+    if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
+        QByteArray pattern = QFile::encodeName(JoinPath(system, u"pendrel-XXXXXX"_s));
+        fresh = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+        if (!fresh.isEmpty() && !IsPrivateFolder(fresh))
+            fresh.clear();
+    }
+    return fresh;
+}
+
+std::optional<qint64> StatvfsFreeSpace(const QString& folder)
+{
+    struct statvfs st
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0)
+        return std::nullopt;
+    return qint64(st.f_bavail) * qint64(st.f_frsize);
+}
+
+FreeSpaceProbe& FreeSpace()
+{
+    static FreeSpaceProbe probe;
+    return probe;
+}
+
+// A PDF copied out of T for want of room there; removed with the copy in T.
+QString& SpareCopy()
+{
+    static QString path;
+    return path;
+}
+
+QString StartFailureText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Where the tool's bytes come from: next to the program first, then on PATH. Read once and kept,
@@ -115,20 +164,78 @@ QString ShellQuoted(const QString& path)
     return u"'"_s + p.replace(u"'"_s, u"'\\''"_s) + u"'"_s;
 }
 
-// Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or never started).
-RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run)
+// Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or the batch file
+// was not found). For a start that failed, startError holds its errno.
+RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run, int& startError)
 {
     const QString batch = JoinPath(temp, kBatchName);
-    WriteTextFile(command, batch);
+    WriteTextFile(command, batch, 0600);
     RunEnd end = RunEnd::Exited;
+    startError = 0;
     if (ListingFindsFile(batch)) {
+        qint32 code;
         if (run.bar)
-            RunAndWait(batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end);
+            code = RunAndWait(batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end);
         else
-            RunAndWait(batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end);
+            code = RunAndWait(batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end);
+        if (end == RunEnd::StartFailed)
+            startError = int(code - kStartErrorBase);
         DeleteFile(batch);
     }
     return end;
+}
+
+// The failure list's reason for a run that did not reach its end; empty for one that did.
+QString RunFailure(Tool tool, RunEnd end, int startError)
+{
+    const QString name = tool == Tool::Info ? u"the information tool"_s : u"the text tool"_s;
+    switch (end) {
+    case RunEnd::Exited:
+        return {};
+    case RunEnd::StartFailed:
+        return u"  - "_s + name + u" could not be started: "_s + StartFailureText(startError) + u"."_s;
+    case RunEnd::TimedOut:
+    case RunEnd::QuitRequested:
+        break;
+    }
+    return u"  - "_s + name + u" did not finish in time."_s;
+}
+
+// Whether a file of the given size fits into the folder, as far as can be told.
+bool Fits(const QString& folder, qint64 size)
+{
+    const std::optional<qint64> free = FreeSpace() ? FreeSpace()(folder) : StatvfsFreeSpace(folder);
+    return !free || *free >= size;
+}
+
+// Copies the PDF to "result.pdf" in T, or, when it does not fit there, in the private folder
+// under the system's temporary folder (usually on disk, while T is often a small RAM disk).
+// Returns 0 with the folder of the copy, or the errno of the failure.
+int CopyForText(const QString& pdfPath, const QString& temp, QString& folder)
+{
+    struct stat st
+    {
+    };
+    const qint64 size = ::stat(QFile::encodeName(pdfPath).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+    int error = ENOSPC;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        folder = attempt == 0 ? temp : SystemPrivateFolder();
+        if (folder.isEmpty() || (attempt == 1 && folder == temp))
+            break;
+        const QString copy = JoinPath(folder, kResultPdf);
+        if (attempt == 1) {
+            DeleteFile(copy);
+            SpareCopy() = copy;
+        }
+        if (!Fits(folder, size))
+            continue;
+        error = CopyFileChecked(pdfPath, copy, 0600);
+        if (error == 0 && !ListingFindsFile(copy))
+            error = ENOENT;
+        if (error != ENOSPC && error != EDQUOT)
+            return error;
+    }
+    return error;
 }
 
 } // namespace
@@ -144,22 +251,18 @@ QString TempFolderPath()
         if (!own.isEmpty())
             return own;
     }
-    const QString system = WithoutTrailingSeparators(QDir::tempPath());
-    const QString named = MadePrivateFolder(JoinPath(system, u"pendrel-"_s + QString::number(::geteuid())));
-    if (!named.isEmpty())
-        return named;
-    // The name is taken by someone else: a fresh folder, kept for the rest of the run.
-    QString& fresh = FreshFolder();
-    if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
-        QByteArray pattern = QFile::encodeName(JoinPath(system, u"pendrel-XXXXXX"_s));
-        fresh = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
-        if (fresh.isEmpty() || !IsPrivateFolder(fresh)) {
-            fresh.clear();
-            throw AppError(
-                u"No private temporary folder can be had. Please set TEMP to a folder of your own."_s);
-        }
-    }
-    return fresh;
+    const QString system = SystemPrivateFolder();
+    if (system.isEmpty())
+        throw AppError(u"No private temporary folder can be had in \"%1\". Please set TEMP to a folder of "
+                       "your own that other users can neither read nor write, for example:\nmkdir -m 700 "
+                       "~/.pendrel-temp && TEMP=~/.pendrel-temp pendrel"_s.arg(
+                           WithoutTrailingSeparators(QDir::tempPath())));
+    return system;
+}
+
+void SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    FreeSpace() = std::move(probe);
 }
 
 int ToolResourceId(Tool tool)
@@ -175,7 +278,7 @@ void EnsureTool(Tool tool)
     ToolResourceId(tool); // one build serves both widths, yet the width is asked before every copy
     const QByteArray bytes = ToolBytes(tool);
     const QString copy = JoinPath(TempFolderPath(), ToolCopyName(tool));
-    WriteBytesIfAbsent(bytes, copy);
+    WriteBytesIfAbsent(bytes, copy, 0700);
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -197,17 +300,24 @@ ToolCheck CheckTool(Tool tool)
     } catch (const AppError& e) {
         return {false, e.description()};
     }
-    int exitCode = 0;
-    // Started directly, as the batch file would start it, to learn why it cannot run.
-    const int error = RunDirect(copy, {u"-v"_s}, exitCode);
+    // Started directly, as the batch file would start it, to learn why it cannot run; waited for
+    // as every tool is, since a copy that hangs must not freeze the window.
+    RunEnd end = RunEnd::Exited;
+    const qint32 code = RunProgramAndWait(copy, {u"-v"_s}, &end);
     DeleteFile(copy);
+    const int error = end == RunEnd::StartFailed ? int(code - kStartErrorBase) : 0;
+    if (end == RunEnd::QuitRequested)
+        return {false, {}};
+    if (end == RunEnd::TimedOut)
+        return {false, u"The program \"%1\" (%2) did not answer in time when asked for its version. Please "
+                       "check that it runs, or reinstall the package poppler-utils."_s.arg(program, found)};
     if (error == EACCES || error == EPERM)
         return {false,
                 u"Programs cannot run in the temporary folder \"%1\" (its file system may be mounted "
                 "noexec). Please set TEMP to a folder of your own, writable only by you, where programs "
                 "may run, for example:\nmkdir -m 700 ~/.pendrel-temp && TEMP=~/.pendrel-temp pendrel"_s.arg(
                     temp)};
-    if (error != 0 || exitCode != 0)
+    if (error != 0 || code != 0)
         return {
             false,
             u"The program \"%1\" (%2) could not be run. Please reinstall the package poppler-utils."_s.arg(
@@ -292,13 +402,16 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
     return info;
 }
 
-DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
+DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, QString* failure)
 {
     const QString temp = TempFolderPath();
     const QString result = JoinPath(temp, kResultText);
     DeleteFile(result);
     EnsureTool(Tool::Info);
-    const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run);
+    int startError = 0;
+    const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run, startError);
+    if (failure)
+        *failure = RunFailure(Tool::Info, end, startError);
     DocumentInfo info;
     // What a killed tool left is not to be trusted.
     if (end == RunEnd::Exited && ListingFindsFile(result))
@@ -307,23 +420,34 @@ DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
     return info;
 }
 
-TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
+TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QString* failure)
 {
     const QString temp = TempFolderPath();
-    const QString copy = JoinPath(temp, kResultPdf);
     const QString result = JoinPath(temp, kResultText);
     // A copy left by a run killed before its clean-up must not stand in for this file's.
-    DeleteFile(copy);
-    CopyFileChecked(pdfPath, copy);
-    if (!ListingFindsFile(copy))
+    DeleteFile(JoinPath(temp, kResultPdf));
+    QString copyFolder;
+    if (const int error = CopyForText(pdfPath, temp, copyFolder); error != 0) {
+        if (failure)
+            *failure = u"  - the file could not be copied to the temporary folder: "_s +
+                       StartFailureText(error) + u"."_s;
         return TextOutcome::CopyFailed;
+    }
     DeleteFile(result);
     if (run.setPointer)
         run.setPointer(Pointer::Busy);
     EnsureTool(Tool::Text);
-    if (RunTool(temp, ToolCommand(Tool::Text, temp, pdfPath), run) != RunEnd::Exited) {
+    QString command = ToolCommand(Tool::Text, temp, pdfPath);
+    // The text still goes to T, where it is read.
+    if (copyFolder != temp)
+        command = ShellQuoted(JoinPath(temp, ToolCopyName(Tool::Text))) + u" "_s +
+                  ShellQuoted(JoinPath(copyFolder, kResultPdf)) + u" "_s + ShellQuoted(result);
+    int startError = 0;
+    if (const RunEnd end = RunTool(temp, command, run, startError); end != RunEnd::Exited) {
         DeleteFile(result);
-        return TextOutcome::TimedOut;
+        if (failure)
+            *failure = RunFailure(Tool::Text, end, startError);
+        return end == RunEnd::StartFailed ? TextOutcome::StartFailed : TextOutcome::TimedOut;
     }
     if (!ListingFindsFile(result))
         return TextOutcome::NoText;
@@ -382,4 +506,8 @@ void RemoveToolFiles(ToolFiles situation)
     }
     for (const QString& name : names)
         DeleteFile(JoinPath(temp, name));
+    if (names.contains(kResultPdf) && !SpareCopy().isEmpty()) {
+        DeleteFile(SpareCopy());
+        SpareCopy().clear();
+    }
 }

@@ -28,6 +28,11 @@ enum class Tool
 // folder can be had.
 QString TempFolderPath();
 
+// The free bytes for this user in a folder, or nothing when unknown. Tests stand in for the file
+// system with it; an empty probe asks the file system.
+using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
+
 // Whether a pass can run the tool: it is found and a copy in the temporary folder really runs.
 // On failure, the one message the user sees.
 struct ToolCheck
@@ -50,7 +55,9 @@ std::optional<QDateTime> ParseToolDate(const QString& text);
 
 // Parses the information tool's text; fields that no line sets keep the values of start.
 DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& start = {});
-DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run);
+// A run of the tool that did not reach its end leaves its reason for the failure list in failure
+// ("  - the information tool did not finish in time."); failure is emptied otherwise.
+DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, QString* failure = nullptr);
 
 enum class TextOutcome
 {
@@ -59,8 +66,12 @@ enum class TextOutcome
     Unreadable,
     TextReady, // the text lies in the temporary folder's "result.txt"
     TimedOut,
+    StartFailed,
 };
-TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run);
+// For CopyFailed, TimedOut and StartFailed, failure receives the reason for the failure list.
+// A PDF too large for the temporary folder is copied to the private folder under the system's
+// temporary folder instead.
+TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QString* failure = nullptr);
 bool NoTextPDF(const QString& textFilePath);
 
 // The whole of "result.txt", its blocks joined.

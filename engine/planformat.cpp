@@ -119,13 +119,16 @@ PlanParse ParsePlan(const QString& text)
             line.chop(1);
         if (line.isEmpty())
             continue;
-        const QStringList fields = line.split(u'\t');
         const auto fail = [&](const QString& why) {
             parse.rows.clear();
             parse.errorLine = int(n + 1);
             parse.error = why;
             return parse;
         };
+        // A plan written to a full disk ends inside a row; its To may look like a sound name.
+        if (n + 1 == lines.size())
+            return fail(u"the last row has no line end; the plan may have been cut short"_s);
+        const QStringList fields = line.split(u'\t');
         if (fields.size() != 2)
             return fail(u"a row needs exactly two fields, From and To, separated by one TAB"_s);
         const std::optional<QString> from = UnescapePlanField(fields.at(0));
@@ -134,6 +137,9 @@ PlanParse ParsePlan(const QString& text)
             return fail(u"a backslash must start \\\\, \\t, \\n, \\r or \\xHH"_s);
         if (from->isEmpty() || to->isEmpty())
             return fail(u"From and To must not be empty"_s);
+        // The system would end the name at a NUL and rename to what comes before it.
+        if (from->contains(QChar(u'\0')) || to->contains(QChar(u'\0')))
+            return fail(u"From and To must not hold a NUL (\\x00)"_s);
         parse.rows.append({*from, *to});
     }
     return parse;

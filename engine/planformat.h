@@ -27,7 +27,8 @@ struct PlanParse
     int errorLine = 0; // 1-based line of the first malformed row, 0 when all are sound
     QString error;
 };
-// Empty lines are passed over; a CR before a line's LF is dropped.
+// Empty lines are passed over; a CR before a line's LF is dropped. Every row ends with a line
+// break, and no field holds a NUL.
 PlanParse ParsePlan(const QString& text);
 
 // A JSON string literal, quotes included, with every control character escaped.

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -296,6 +298,11 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {u"--history"_s, u"a.pdf"_s},
         {u"--undo"_s, u"--execute"_s},
         {u"--undo"_s, u"ID"_s, u"a.pdf"_s},
+        {u"--undo"_s, u""_s},
+        // An unset variable in a script: never the current folder.
+        {u""_s},
+        {u"--execute"_s, u"a.pdf"_s, u""_s},
+        {u"--execute"_s, u"--"_s, u""_s},
     };
     for (const QStringList& args : wrong) {
         const CliRun r = cli(args, s.path());
@@ -305,13 +312,25 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         EXPECT_EQ(r.out, QString());
     }
 
-    // A plan that does not parse renames nothing at all.
+    // A plan that does not parse renames nothing at all: a broken row, a plan cut short inside
+    // its last row (as on a full disk), a NUL that would end a name early, bytes that are not UTF-8.
     const QString a = s.write(u"a.pdf"_s, "a");
-    const CliRun bad =
-        cli({u"--apply"_s, u"-"_s}, s.path(), row(a, s.file(u"b.pdf"_s)).toUtf8() + "broken line\n");
-    EXPECT_EQ(bad.code, 2);
-    EXPECT_TRUE(bad.err.startsWith(u"pendrel-cli: plan line 2: "_s)) << bad.err.toStdString();
-    EXPECT_TRUE(QFile::exists(a));
+    const QString c = s.write(u"c.pdf"_s, "c");
+    const QByteArray first = row(a, s.file(u"b.pdf"_s)).toUtf8();
+    const std::vector<std::pair<QByteArray, QString>> badPlans = {
+        {first + "broken line\n", u"pendrel-cli: plan line 2: "_s},
+        {first + c.toUtf8() + "\t" + s.file(u"Quarterly Rep"_s).toUtf8(), u"pendrel-cli: plan line 2: "_s},
+        {first + c.toUtf8() + "\t" + s.file(u"d\\x00.pdf"_s).toUtf8() + "\n",
+         u"pendrel-cli: plan line 2: "_s},
+        {first + c.toUtf8() + "\t" + s.file(u"d"_s).toUtf8() + "\xff.pdf\n", u"pendrel-cli: the plan - "_s},
+    };
+    for (const auto& [plan, start] : badPlans) {
+        const CliRun bad = cli({u"--apply"_s, u"-"_s}, s.path(), plan);
+        EXPECT_EQ(bad.code, 2) << plan.toStdString();
+        EXPECT_TRUE(bad.err.startsWith(start)) << bad.err.toStdString();
+        EXPECT_TRUE(QFile::exists(a));
+        EXPECT_TRUE(QFile::exists(c));
+    }
 
     const CliRun help = cli({u"--help"_s}, s.path());
     EXPECT_EQ(help.code, 0);
@@ -320,3 +339,129 @@ TEST(Cli, UsageErrorsExplainTheInterface)
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, u"pendrel-cli "_s + QStringLiteral(PENDREL_VERSION) + u'\n');
 }
+
+TEST(Cli, RelativePathsNeedACurrentFolderWithAName)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Alpha"_s);
+    const QString gone = s.mkdir(u"gone"_s);
+    const auto shCli = [](const QStringList& args, const QString& cwd) {
+        QProcess p;
+        p.setWorkingDirectory(cwd);
+        p.start(u"/bin/sh"_s, args);
+        p.waitForFinished(120000);
+        return CliRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                      QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString cliPath = BuildBinDir() + u"/pendrel-cli"_s;
+    // The folder the program runs in is deleted under it.
+    const QString script = u"cd \"$0\" && rmdir \"$0\" && exec \"$@\""_s;
+
+    CliRun r = shCli({u"-c"_s, script, gone, cliPath, u"--execute"_s, u"a.pdf"_s, a}, s.path());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.startsWith(u"pendrel-cli: the current folder has no name"_s)) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString());
+    EXPECT_TRUE(QFile::exists(a));
+
+    s.mkdir(u"gone"_s);
+    r = shCli({u"-c"_s, script, gone, cliPath, a}, s.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)));
+}
+
+TEST(Cli, AnOutputThatCannotBeWrittenFailsTheRunAndStopsTheRenames)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Alpha"_s);
+    const QList<QStringList> runs = {{a}, {u"--json"_s, a}, {u"--execute"_s, a}, {u"--help"_s}};
+    for (const QStringList& args : runs) {
+        QProcess p;
+        p.setWorkingDirectory(s.path());
+        p.setStandardOutputFile(u"/dev/full"_s);
+        p.start(BuildBinDir() + u"/pendrel-cli"_s, args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(
+            err.endsWith(u"pendrel-cli: cannot write to standard output: No space left on device\n"_s))
+            << err.toStdString();
+        EXPECT_TRUE(QFile::exists(a));
+    }
+}
+
+namespace {
+// A pdfinfo that answers the tool check at once, marks that a document run began, waits, and
+// then, when the program is still waiting for it, gives the real answer.
+void InstallSlowInfoTool(const Scratch& s, QProcessEnvironment& env, const QString& started)
+{
+    const QString tool =
+        s.write(u"fakebin/pdfinfo"_s, "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\ntouch '" + started.toUtf8() +
+                                          "'\nsleep 2\nexec /usr/bin/pdfinfo \"$@\"\n");
+    QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PATH"_s, s.file(u"fakebin:"_s) + env.value(u"PATH"_s));
+}
+
+bool WaitForFile(const QString& path)
+{
+    for (int i = 0; i < 1200 && !QFile::exists(path); ++i)
+        QThread::msleep(50);
+    return QFile::exists(path);
+}
+} // namespace
+
+struct SignalCase
+{
+    const char* name;
+    int signal;
+    bool ignoredAtStart;
+    int code;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliSignals : public ::testing::TestWithParam<SignalCase>
+{
+};
+
+TEST_P(CliSignals, StopThePassWithTheShellsStatusUnlessIgnoredFromTheStart)
+{
+    const SignalCase& c = GetParam();
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Alpha"_s);
+    const QString started = s.file(u"started"_s);
+    QProcessEnvironment env;
+    InstallSlowInfoTool(s, env, started);
+
+    QProcess p;
+    p.setWorkingDirectory(s.path());
+    p.setProcessEnvironment(env);
+    // As a non-interactive shell starts a background job: both signals ignored.
+    p.start(u"/bin/sh"_s,
+            {u"-c"_s, (c.ignoredAtStart ? u"trap '' INT TERM; "_s : QString()) + u"exec \"$0\" \"$@\""_s,
+             BuildBinDir() + u"/pendrel-cli"_s, u"--execute"_s, a});
+    ASSERT_TRUE(WaitForFile(started));
+    ::kill(pid_t(p.processId()), c.signal);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.code);
+    if (c.ignoredAtStart) {
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), row(a, s.file(u"Alpha.pdf"_s)));
+        EXPECT_TRUE(QFile::exists(s.file(u"Alpha.pdf"_s)));
+    } else {
+        EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+        EXPECT_TRUE(QFile::exists(a));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliSignals,
+                         ::testing::ValuesIn(std::vector<SignalCase>{
+                             {"Term", SIGTERM, false, 143},
+                             {"Int", SIGINT, false, 130},
+                             {"TermIgnored", SIGTERM, true, 0},
+                             {"IntIgnored", SIGINT, true, 0},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });

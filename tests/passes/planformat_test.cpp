@@ -57,7 +57,7 @@ TEST(PlanFormat, ParsesWhatItFormats)
     EXPECT_EQ(back.rows[1].to, rows[1].to);
 
     // CR LF line ends and blank lines, as an editor may leave them.
-    const PlanParse edited = ParsePlan(u"/a.pdf\t/b.pdf\r\n\r\n/c.pdf\t/d.pdf"_s);
+    const PlanParse edited = ParsePlan(u"/a.pdf\t/b.pdf\r\n\r\n/c.pdf\t/d.pdf\r\n"_s);
     ASSERT_EQ(edited.rows.size(), 2);
     EXPECT_EQ(edited.rows[0].to, u"/b.pdf"_s);
     EXPECT_EQ(edited.rows[1].to, u"/d.pdf"_s);
@@ -74,6 +74,13 @@ TEST(PlanFormat, AMalformedRowNamesItsLineAndYieldsNoRows)
         {u"/a.pdf\t/b.pdf\t/c.pdf\n"_s, 1},
         {u"\n\n/a.pdf\t\n"_s, 3},
         {u"/a.pdf\t/b\\q.pdf\n"_s, 1},
+        // Cut short: the last row has no line end.
+        {u"/a.pdf\t/b.pdf\n/c.pdf\t/Quarterly Rep"_s, 2},
+        {u"/a.pdf\t/b.pdf\r"_s, 1},
+        // A NUL would end the name early, escaped or not.
+        {u"/a.pdf\t/b\\x00.pdf\n"_s, 1},
+        {u"/a.pdf\t/b"_s + QChar(0) + u".pdf\n"_s, 1},
+        {u"/a\\x00.pdf\t/b.pdf\n"_s, 1},
     };
     for (const auto& c : cases) {
         const PlanParse parse = ParsePlan(c.text);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -393,5 +395,148 @@ TEST(Preview, TextToolThatNeverFinishesIsListedAndThePassGoesOn)
     EXPECT_TRUE(host.rows.isEmpty());
     EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + a + kTimedOut +
                                          u"\n"_s + b + kTimedOut});
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+namespace {
+// Starts fail as they do at the user's process limit.
+class FailingStarter : public ProcessStarter
+{
+public:
+    std::unique_ptr<ChildProcess> start(const QString&, int, int& error) override
+    {
+        error = EAGAIN;
+        return nullptr;
+    }
+};
+
+enum class Trouble
+{
+    ToolHangs,
+    ToolCannotStart,
+    NoRoomForTheCopy,
+};
+} // namespace
+
+struct TroubleCase
+{
+    const char* name;
+    QString choice;
+    Trouble trouble;
+    QString reason;
+    bool rowsKept;
+};
+
+void PrintTo(const TroubleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PreviewToolTrouble : public ::testing::TestWithParam<TroubleCase>
+{
+};
+
+TEST_P(PreviewToolTrouble, IsListedOnceAtTheEndAndThePassGoesOn)
+{
+    const TroubleCase& c = GetParam();
+    Scratch scratch;
+    const QByteArray path = qgetenv("PATH");
+    FailingStarter failing;
+    if (c.trouble == Trouble::ToolHangs) {
+        // Answers the check, hangs on every document.
+        for (const QString& name : {u"pdfinfo"_s, u"pdftotext"_s}) {
+            const QString fake = scratch.write(u"fakebin/"_s + name,
+                                               "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
+            QFile::setPermissions(fake,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+        SetRunTimeLimit(300);
+    } else if (c.trouble == Trouble::ToolCannotStart) {
+        SetProcessStarter(&failing);
+    } else {
+        SetFreeSpaceProbe([](const QString&) { return qint64(0); });
+    }
+    // The second place a copy may go, under the system's temporary folder: a scratch one.
+    const std::optional<QByteArray> tmpdir =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", scratch.mkdir(u"system"_s).toUtf8());
+    FakeHost host;
+    const QString a = MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s);
+    const QString b = MakeTextPdf(scratch, u"b.pdf"_s, u"B"_s);
+    host.files = {a, b};
+    host.choice = c.choice;
+    host.position = u"1"_s;
+    host.length = u"4"_s;
+
+    const PreviewResult result = RunPreview(host);
+    qputenv("PATH", path);
+    SetRunTimeLimit(kDefaultRunTimeLimitMs);
+    SetProcessStarter(nullptr);
+    SetFreeSpaceProbe({});
+    if (tmpdir)
+        qputenv("TMPDIR", *tmpdir);
+    else
+        qunsetenv("TMPDIR");
+
+    EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + a + c.reason +
+                                         u"\n"_s + b + c.reason});
+    if (c.rowsKept) {
+        // Made from what could be learnt, as for any information the tool does not give.
+        EXPECT_EQ(host.rows, (QList<std::pair<QString, QString>>{{a, scratch.file(u"No_Name.pdf"_s)},
+                                                                 {b, scratch.file(u"No_Name.pdf"_s)}}));
+        EXPECT_EQ(result.filesUnread, 2);
+        EXPECT_EQ(result.filesWithoutRow, 0);
+    } else {
+        EXPECT_TRUE(host.rows.isEmpty());
+        EXPECT_EQ(result.filesWithoutRow, 2);
+    }
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewToolTrouble,
+    ::testing::ValuesIn(std::vector<TroubleCase>{
+        {"InformationToolTimesOut", u"Title"_s, Trouble::ToolHangs,
+         u"  - the information tool did not finish in time."_s, true},
+        {"InformationToolCannotStart", u"Title"_s, Trouble::ToolCannotStart,
+         u"  - the information tool could not be started: Resource temporarily unavailable."_s, true},
+        {"TextToolCannotStart", u"Content"_s, Trouble::ToolCannotStart,
+         u"  - the text tool could not be started: Resource temporarily unavailable."_s, false},
+        {"NoRoomForTheCopy", u"Content"_s, Trouble::NoRoomForTheCopy,
+         u"  - the file could not be copied to the temporary folder: No space left on device."_s, false},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preview, SwitchingToAModeWhoseToolIsMissingEndsThePassWithOneMessage)
+{
+    Scratch scratch;
+    // The information tool only.
+    const QString bin = scratch.mkdir(u"info-only"_s);
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(u"pdfinfo"_s), bin + u"/pdfinfo"_s));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8());
+    FakeHost host;
+    const QString a = MakeTextPdf(scratch, u"a.pdf"_s, u"Alpha"_s);
+    host.files = {a, MakeTextPdf(scratch, u"b.pdf"_s, u"B"_s), MakeTextPdf(scratch, u"c.pdf"_s, u"C"_s)};
+    host.choice = u"Title"_s;
+    host.nameTemplate = u"%Title%"_s;
+    host.position = u"1"_s;
+    host.length = u"4"_s;
+    host.afterFile = [&](int n) {
+        if (n == 1)
+            host.choice = u"Content"_s;
+    };
+
+    const PreviewResult result = RunPreview(host);
+    qputenv("PATH", path);
+
+    EXPECT_TRUE(result.toolsFailed);
+    EXPECT_EQ(host.rows, (QList<std::pair<QString, QString>>{{a, scratch.file(u"Alpha.pdf"_s)}}));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith(u"The program \"pdftotext\" was not found"_s))
+        << host.messages[0].toStdString();
+    EXPECT_EQ(host.captions, QStringList{ApplicationTitle()});
+    EXPECT_EQ(host.pointer, Pointer::Default);
     EXPECT_EQ(leftInTemp(), QStringList{});
 }

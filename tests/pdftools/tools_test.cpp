@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,9 @@ protected:
         tzset();
         SetAddressWidthAnswer({});
         SetRunTimeLimit(kDefaultRunTimeLimitMs);
+        SetFreeSpaceProbe({});
+        SetProcessStarter(nullptr);
+        SetEventHook({});
         clearTemp();
     }
 
@@ -207,9 +211,17 @@ TEST_F(ToolsTest, TheTemporaryFolderIsPrivateOrRefused)
     ::chmod(QFile::encodeName(open).constData(), 0777);
     const QString group = scratch.mkdir(u"group"_s);
     ::chmod(QFile::encodeName(group).constData(), 0770);
+    // Others who may only read or search it would still see a private PDF and its text.
+    const QString readable = scratch.mkdir(u"readable"_s);
+    ::chmod(QFile::encodeName(readable).constData(), 0755);
+    const QString groupReads = scratch.mkdir(u"group-reads"_s);
+    ::chmod(QFile::encodeName(groupReads).constData(), 0740);
+    const QString searchable = scratch.mkdir(u"searchable"_s);
+    ::chmod(QFile::encodeName(searchable).constData(), 0701);
     const QString linked = scratch.file(u"link"_s);
     QFile::link(m_temp, linked);
-    const QStringList refused = {open, group, linked, u"relative/tmp"_s, u""_s};
+    const QStringList refused = {open,       group,  readable,          groupReads,
+                                 searchable, linked, u"relative/tmp"_s, u""_s};
     for (const QString& temp : refused) {
         qputenv("TEMP", temp.toUtf8());
         EXPECT_EQ(TempFolderPath(), own) << temp.toStdString();
@@ -423,4 +435,156 @@ TEST_F(ToolsTest, ACopyThatFailsNeverReadsAnEarlierFilesCopy)
     // A copy left behind by a run that was killed before its clean-up.
     ASSERT_TRUE(pdfwriter::WritePdfFile(earlier, m_temp + u"/result.pdf"_s));
     EXPECT_EQ(ExtractDocumentText(scratch.file(u"vanished.pdf"_s), run), TextOutcome::CopyFailed);
+}
+
+TEST_F(ToolsTest, ACheckOfAToolThatHangsEndsAtTheTimeLimitAndKeepsEventsFlowing)
+{
+    fakeTool(u"pdfinfo"_s, "#!/bin/sh\nexec sleep 300\n");
+    SetRunTimeLimit(300);
+    int services = 0;
+    SetEventHook([&] { ++services; });
+    const ToolCheck check = CheckTool(Tool::Info);
+    EXPECT_FALSE(check.ok);
+    EXPECT_TRUE(check.message.contains(u"\"pdfinfo\""_s)) << check.message.toStdString();
+    EXPECT_TRUE(check.message.contains(u"in time"_s)) << check.message.toStdString();
+    EXPECT_GE(services, 3);
+    EXPECT_EQ(tempNames(), QStringList{});
+}
+
+// Starts fail as they do at the user's process limit.
+class FailingStarter : public ProcessStarter
+{
+public:
+    std::unique_ptr<ChildProcess> start(const QString&, int, int& error) override
+    {
+        error = EAGAIN;
+        return nullptr;
+    }
+};
+
+TEST_F(ToolsTest, AToolThatCannotBeStartedSaysWhyAndIsNoTimeOut)
+{
+    FailingStarter failing;
+    SetProcessStarter(&failing);
+    const QString path = pdf(u"doc.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
+    QString failure = u"stale"_s;
+    EXPECT_EQ(ReadDocumentInfo(path, run, &failure).title, QString());
+    EXPECT_EQ(failure, u"  - the information tool could not be started: Resource temporarily unavailable."_s);
+    RemoveToolFiles(ToolFiles::TemplateRowAdded);
+    EXPECT_EQ(ExtractDocumentText(path, run, &failure), TextOutcome::StartFailed);
+    EXPECT_EQ(failure, u"  - the text tool could not be started: Resource temporarily unavailable."_s);
+    RemoveToolFiles(ToolFiles::ContentNoText);
+    EXPECT_EQ(tempNames(), QStringList{});
+
+    // A run that ends well leaves no reason behind.
+    SetProcessStarter(nullptr);
+    EXPECT_EQ(ReadDocumentInfo(path, run, &failure).title, u"Annual report"_s);
+    EXPECT_EQ(failure, QString());
+    RemoveToolFiles(ToolFiles::TemplateRowAdded);
+}
+
+struct RoomCase
+{
+    const char* name;
+    qint64 tempFree;
+    qint64 spareFree;
+    TextOutcome outcome;
+    QString failure;
+    QString copiedTo; // "T", "spare" or empty
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ToolsRoom : public ToolsTest, public ::testing::WithParamInterface<RoomCase>
+{
+};
+
+TEST_P(ToolsRoom, APdfTooLargeForTheTemporaryFolderIsCopiedToTheSystemsPrivateFolder)
+{
+    const RoomCase& c = GetParam();
+    const QString system = scratch.mkdir(u"system"_s);
+    qputenv("TMPDIR", system.toUtf8());
+    const QString spare = system + u"/pendrel-"_s + QString::number(::geteuid());
+    SetFreeSpaceProbe([&](const QString& folder) { return folder == m_temp ? c.tempFree : c.spareFree; });
+    PdfDoc doc;
+    doc.pages = {{u"INVOICE No: 4711"_s}};
+    const QString path = pdf(u"large.pdf"_s, doc);
+
+    QString failure;
+    EXPECT_EQ(ExtractDocumentText(path, run, &failure), c.outcome);
+    EXPECT_EQ(failure, c.failure);
+    if (c.outcome == TextOutcome::TextReady) {
+        EXPECT_EQ(ContentName(ReadResultText(), 1, 16), u"INVOICE No- 4711"_s);
+    }
+    EXPECT_EQ(QFile::exists(m_temp + u"/result.pdf"_s), c.copiedTo == u"T"_s);
+    EXPECT_EQ(QFile::exists(spare + u"/result.pdf"_s), c.copiedTo == u"spare"_s);
+    RemoveToolFiles(c.outcome == TextOutcome::TextReady ? ToolFiles::ContentTextReady
+                                                        : ToolFiles::ContentCopyFailed);
+    EXPECT_EQ(tempNames(), QStringList{});
+    EXPECT_EQ(QDir(spare).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    if (QFileInfo::exists(spare)) {
+        EXPECT_EQ(QFileInfo(spare).permissions() & 0x0077, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolsRoom,
+    ::testing::ValuesIn(std::vector<RoomCase>{
+        {"FitsInTemp", 1 << 30, 0, TextOutcome::TextReady, {}, u"T"_s},
+        {"FitsOnlyInTheSystemFolder", 100, 1 << 30, TextOutcome::TextReady, {}, u"spare"_s},
+        {"FitsNowhere",
+         100,
+         100,
+         TextOutcome::CopyFailed,
+         u"  - the file could not be copied to the temporary folder: No space left on device."_s,
+         {}},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolsTest, EveryFileInTheTemporaryFolderIsPrivate)
+{
+    const mode_t oldMask = ::umask(022);
+    const QString record = scratch.file(u"modes"_s);
+    // Each tool runs the real one, then notes the modes of everything in the folder it runs from
+    // and of the file it was handed.
+    const QByteArray note = "stat -c '%a %n' \"$(dirname \"$0\")\"/* > '" + record.toUtf8() + "'\n";
+    fakeTool(u"pdfinfo"_s, "#!/bin/sh\n/usr/bin/pdfinfo \"$@\"\n" + note);
+    fakeTool(u"pdftotext"_s, "#!/bin/sh\n/usr/bin/pdftotext \"$@\"\n" + note);
+    const QString path = pdf(u"doc.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
+    const QString system = scratch.mkdir(u"system"_s);
+    qputenv("TMPDIR", system.toUtf8());
+
+    const auto modes = [&] {
+        QFile f(record);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line.replace(m_temp, u"T"_s);
+        return lines;
+    };
+    EXPECT_EQ(ReadDocumentInfo(path, run).title, u"Annual report"_s);
+    EXPECT_EQ(modes(), (QStringList{u"700 T/pdfinfo.exe"_s, u"600 T/result.txt"_s, u"600 T/tarnix.bat"_s}));
+    RemoveToolFiles(ToolFiles::TemplateRowAdded);
+
+    EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
+    EXPECT_EQ(modes(), (QStringList{u"700 T/pdftotext.exe"_s, u"600 T/result.pdf"_s, u"600 T/result.txt"_s,
+                                    u"600 T/tarnix.bat"_s}));
+    RemoveToolFiles(ToolFiles::ContentTextReady);
+
+    // A copy outside T, for want of room there, is as private.
+    SetFreeSpaceProbe([&](const QString& folder) { return folder == m_temp ? 0 : qint64(1) << 30; });
+    EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
+    const QString spareCopy = system + u"/pendrel-"_s + QString::number(::geteuid()) + u"/result.pdf"_s;
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(spareCopy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(modes(), (QStringList{u"700 T/pdftotext.exe"_s, u"600 T/result.txt"_s, u"600 T/tarnix.bat"_s}));
+    RemoveToolFiles(ToolFiles::ContentTextReady);
+    EXPECT_FALSE(QFile::exists(spareCopy));
+    ::umask(oldMask);
 }
