@@ -39,8 +39,9 @@ enum Exit
 
 const char kSynopsis[] =
     "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--execute] [--json] PATH...\n"
-    "       pendrel-cli --apply PLAN\n"
-    "       pendrel-cli --undo [ID] [--json] | --history\n";
+    "   or: pendrel-cli --apply PLAN [--no-journal]\n"
+    "   or: pendrel-cli --undo [ID] [--json] [--no-journal]\n"
+    "   or: pendrel-cli --history\n";
 
 const char kHelp[] =
     "\n"
@@ -61,7 +62,7 @@ const char kHelp[] =
     "                             pass ID; prints the renames it made\n"
     "  --history                  list the recorded passes, newest first: ID, time, renames, folder\n"
     "  --no-journal               rename even when no undo record can be written\n"
-    "  --help, --version\n"
+    "  --help, --version          show this help, or the version, and exit\n"
     "\n"
     "Standard output: one row a line, the old path, a TAB, the new path. Backslash, TAB, LF, CR and\n"
     "other control characters in paths are written as \\\\, \\t, \\n, \\r and \\xHH.\n"

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs every Debian package that building, running and testing Pendrel needs.
-# Quick when everything is there already; uses sudo when not run as root.
+# Installs every Debian package that building, running and testing Pendrel needs, and the extra
+# packages named as arguments. Quick when everything is there already; uses sudo when not root.
 set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-libgtest-dev poppler-utils qpdf fonts-liberation xvfb xauth python3 ca-certificates"
+libgtest-dev poppler-utils qpdf fonts-liberation xvfb xauth python3 ca-certificates \
+help2man man-db bash-completion desktop-file-utils appstream $*"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,76 @@
+# Renders both manual pages and fails on any warning of man/groff, then checks that the page of
+# pendrel-cli shows every usage line, option and exit status that the program's --help names.
+# Arguments: CLI (the pendrel-cli program), MANDIR (the folder of the built pages).
+cmake_minimum_required(VERSION 3.22)
+
+function(render page out)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -l "${MANDIR}/${page}.1.gz"
+        OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+        message(FATAL_ERROR "${page}(1) does not render cleanly (${result}):\n${warnings}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+render(pendrel window)
+render(pendrel-cli manual)
+
+execute_process(COMMAND "${CLI}" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pendrel-cli --help failed: ${result}")
+endif()
+
+# help2man takes a usage line into the SYNOPSIS only when it starts with "Usage:" or "or:".
+function(section name out)
+    string(FIND "${manual}" "\n${name}\n" start)
+    set(text "")
+    if(start GREATER -1)
+        string(LENGTH "\n${name}\n" skip)
+        math(EXPR start "${start} + ${skip}")
+        string(SUBSTRING "${manual}" ${start} -1 rest)
+        # The section runs to the next line that is not indented.
+        string(REGEX MATCH "^(([ \t][^\n]*)?\n)*" text "${rest}")
+        string(REGEX REPLACE "[ \t]+" " " text "\n${text}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+section(SYNOPSIS synopsis)
+string(REGEX MATCH "^[^\n]*(\n [^\n]*)*" usage "${help}")
+string(REGEX MATCHALL "pendrel-cli [^\n]*" usage "${usage}")
+if(NOT usage)
+    message(FATAL_ERROR "no usage lines in --help:\n${help}")
+endif()
+foreach(line IN LISTS usage)
+    string(REGEX REPLACE "[ \t]+" " " line "${line}")
+    string(FIND "${synopsis}" "\n ${line}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the SYNOPSIS of pendrel-cli(1) lacks '${line}':${synopsis}")
+    endif()
+endforeach()
+
+string(REGEX MATCHALL "\n  +--[a-z][a-z0-9-]*[^\n]*" optionLines "${help}")
+string(REGEX MATCHALL "--[a-z][a-z0-9-]*" options "${optionLines}")
+if(NOT options)
+    message(FATAL_ERROR "no options found in --help:\n${help}")
+endif()
+foreach(option IN LISTS options)
+    string(FIND "${manual}" "${option}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "pendrel-cli(1) does not show ${option}")
+    endif()
+endforeach()
+
+string(REGEX MATCH "Exit status:[^\n]*(\n[^\n]+)*" exits "${help}")
+string(REGEX MATCHALL "(:|;|and) ([0-9]+) " codes "${exits}")
+string(REGEX REPLACE "(:|;|and) ([0-9]+) " "\\2" codes "${codes}")
+section("EXIT STATUS" section)
+if(NOT codes OR section STREQUAL "")
+    message(FATAL_ERROR "no exit statuses in --help or in pendrel-cli(1)")
+endif()
+foreach(code IN LISTS codes)
+    if(NOT section MATCHES "\n +${code} ")
+        message(FATAL_ERROR "the EXIT STATUS of pendrel-cli(1) does not describe ${code}:\n${section}")
+    endif()
+endforeach()
