@@ -2,12 +2,18 @@
 
 #include <QString>
 
-// The product's own names and addresses, in one place.
+// The product's own names, in one place.
 inline const QString kProductName = QStringLiteral("Pendrel");
-inline const QString kSupportEmail = QStringLiteral("support@pendrel.org");
-inline const QString kWebSite = QStringLiteral("https://pendrel.org/");
-inline const QString kContactPage = QStringLiteral("https://pendrel.org/contact");
-inline const QString kContentNamingPage = QStringLiteral("https://pendrel.org/content-naming");
+
+// The support mailbox and web site this build was given; empty when the build names none.
+QString SupportEmail();
+QString SupportWebSite();
+
+// The last sentence of an error report: the mailbox to write to, else the web site, else the
+// program's own page on reporting a problem.
+QString SupportSentence(const QString& email, const QString& webSite, const QString& reportingPage);
+// The same for this build.
+QString SupportSentence();
 
 // The product name shortened for message captions: the last word goes, and more words go while
 // the rest is longer than 40 characters. A name without a blank stays whole.

@@ -15,7 +15,7 @@ QString ErrorReportText(const QString& description, const QString& qualifiedName
     QString text = description + u"\nin "_s + qualifiedName + u" at line "_s + QString::number(line);
     if (style == ReportStyle::NoSupportLine)
         return text;
-    text += u"\n\nPlease email screenshot of this message to "_s + kSupportEmail;
+    text += u"\n\n"_s + SupportSentence();
     if (style == ReportStyle::WithFiles)
         text += u"\nfile1: "_s + file1 + u"\nfile2: "_s + file2;
     return text;

@@ -1,5 +1,7 @@
 #include "ui/filelistview.h"
 
+#include "ui/pathdelegate.h"
+
 #include <QHeaderView>
 
 FileListView::FileListView(QWidget* parent) : QTreeWidget(parent)
@@ -9,7 +11,7 @@ FileListView::FileListView(QWidget* parent) : QTreeWidget(parent)
     setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideNone);
+    PathItemDelegate::install(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
 }

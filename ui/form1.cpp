@@ -4,6 +4,7 @@
 #include "common/errorreport.h"
 #include "common/events.h"
 #include "common/filehelpers.h"
+#include "common/helppages.h"
 #include "common/numeric.h"
 #include "common/programfolder.h"
 #include "common/settings.h"
@@ -13,6 +14,7 @@
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
+#include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
 #include "ui/previewlistview.h"
 #include "ui/windowseams.h"
@@ -191,6 +193,9 @@ void Form1::buildControls()
     Combo1->setObjectName(u"Combo1"_s);
     Combo1->setEditable(false);
     Combo1->setMaxVisibleItems(14);
+    // A wheel turned over the picker must not pull the focus out of a number box: that would
+    // check a box the new mode may be about to hide.
+    Combo1->setFocusPolicy(Qt::StrongFocus);
     Place(Combo1, 240, 720, 5655, 345);
     button(PushButton1, "PushButton1", u"2. Add"_s, Frame1);
     Place(PushButton1, 6000, 720, 1560, 345);
@@ -210,7 +215,7 @@ void Form1::buildControls()
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView2->setTextElideMode(Qt::ElideNone);
+    PathItemDelegate::install(ListView2);
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
     connect(ListView2->undoAction(), &QAction::triggered, this, [this] { UndoLastRenames(); });
@@ -273,7 +278,9 @@ void Form1::Form_Load()
     });
     trap.step(3, [&] { setWindowTitle(kProductName); });
     trap.step(4, [&] { setWindowIcon(QIcon(u":/pendrel/pendrel.png"_s)); });
-    trap.step(5, [&] { QGuiApplication::setApplicationDisplayName(ApplicationTitle()); });
+    // The title captions the message boxes. Qt's display name stays unset: Qt would append it to
+    // every caption.
+    trap.step(5, [&] { ApplicationTitle(); });
     trap.step(6, [&] {
         const QString hand = m_programFolder + u"/HAND-M.CUR"_s;
         if (FileExists(hand))
@@ -281,8 +288,11 @@ void Form1::Form_Load()
     });
     trap.step(7, [&] {
         const int draw = int(m_random() * 100) + 1;
-        if (draw == 7)
-            m_shell->openUrl(QUrl(kWebSite));
+        if (draw == 7) {
+            const QUrl page = HelpPageUrl(kHelpStartPage);
+            if (!m_shell->openUrl(page))
+                throw AppError(u"Could not open "_s + page.toDisplayString());
+        }
     });
     trap.step(8, [&] { EnsureUserSamples(); });
     trap.step(8, [&] {
@@ -566,7 +576,7 @@ void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
         return;
     // The check runs once the focus has settled, so the message cannot disturb the move.
     QTimer::singleShot(0, this, [this, box] {
-        if (TrimSpaces(box->text()).isEmpty() || IsNumeric(box->text()))
+        if (box->isHidden() || TrimSpaces(box->text()).isEmpty() || IsNumeric(box->text()))
             return;
         ShowMessage(u"Must be a numeric entry."_s);
         m_givingFocusBack = true;
@@ -762,7 +772,7 @@ void Form1::PushButton6_Click()
     QStringList chosen;
     trap.step(2, [&] {
         chosen = m_dialogs->chooseFiles(this, u"Add File(s) - Hold Ctrl to select multiple files"_s,
-                                        u"PDF Files (*.pdf)"_s);
+                                        u"PDF Files (*.pdf *.PDF)"_s);
     });
     if (chosen.isEmpty())
         return;
@@ -804,9 +814,9 @@ void Form1::PushButton8_Click()
     Trap trap(kQualifiedPrefix + u"PushButton8_Click"_s);
     trap.step(1, [&] {
         ShowMessage(
-            u"Questions? Please contact Team Marrowick at "_s + kContactPage + u"\n\n"_s +
+            u"Questions? Please contact Team Marrowick at "_s + HelpPagePath(kHelpReportingPage) + u"\n\n"_s +
             u"If you are interested in software to rename PDF files based on contents of the PDF file "
             u"please see: "_s +
-            kContentNamingPage);
+            HelpPagePath(kHelpContentNamingPage));
     });
 }

@@ -28,7 +28,7 @@ void PreviewListView::setOutcomes(const QList<RowOutcome>& outcomes)
         const QString tip = OutcomeToolTip(o, item->text(1));
         item->setIcon(1, warning);
         item->setForeground(1, dimmed);
-        item->setToolTip(0, tip);
+        // The From cell keeps its whole-path tooltip.
         item->setToolTip(1, tip);
     }
 }

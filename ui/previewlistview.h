@@ -8,7 +8,7 @@
 class QAction;
 
 // The preview list: From and To per row, with a mark on every row that the rename pass would not
-// rename (warning icon in the To cell, the To text dimmed, the reason as the row's tooltip), and
+// rename (warning icon in the To cell, the To text dimmed, the reason as the To cell's tooltip), and
 // the undo of the last rename pass in its context menu and on Ctrl+Z.
 class PreviewListView : public QTreeWidget
 {

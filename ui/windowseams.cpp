@@ -23,7 +23,7 @@ void QtDesktopShell::openFolder(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void QtDesktopShell::openUrl(const QUrl& url)
+bool QtDesktopShell::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

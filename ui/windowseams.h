@@ -26,16 +26,17 @@ public:
     QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
 };
 
-// The desktop: opens folders and web addresses in the user's own programs.
+// The desktop: opens folders and pages in the user's own programs.
 class DesktopShell : public DesktopOpener
 {
 public:
-    virtual void openUrl(const QUrl& url) = 0;
+    // False when the desktop could not open the address.
+    virtual bool openUrl(const QUrl& url) = 0;
 };
 
 class QtDesktopShell : public DesktopShell
 {
 public:
     void openFolder(const QString& path) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
 };

@@ -1,5 +1,6 @@
 // pendrel-cli end to end: the real program on real PDFs with the real poppler tools.
 
+#include "common/branding.h"
 #include "common/folderlock.h"
 #include "engine/pdftools.h"
 #include "tests/passes/pdffiles.h"
@@ -182,9 +183,8 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
     const CliRun r = cli({u"--apply"_s, plan}, s.path());
 
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"
-                     u"Please email screenshot of this message to support@pendrel.org\nfile1: "_s +
-                         c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) +
+    EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"_s +
+                         SupportSentence() + u"\nfile1: "_s + c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) +
                          u"\nDone.\n\n2 files kept their names:\n"_s + b +
                          u"  - a file named B.pdf already exists\n"_s + d +
                          u"  - row 1 took this name first\n"_s);

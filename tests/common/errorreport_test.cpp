@@ -1,13 +1,16 @@
+#include "common/branding.h"
 #include "common/errorreport.h"
+#include "common/helppages.h"
 #include "tests/support/recordingmessenger.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 TEST(ErrorReport, ExactTextOfEachStyle)
 {
-    const QString support = u"Please email screenshot of this message to support@pendrel.org"_s;
+    const QString support = SupportSentence();
     const struct
     {
         QString description;
@@ -77,4 +80,40 @@ TEST(ErrorReport, TrapReportsAndCarriesOn)
     EXPECT_EQ(rec.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(rec.messages[0].text.startsWith(
         QStringLiteral("Type mismatch\nin Pendrel2021/08/31.Form1.Form_Load at line 3")));
+}
+
+TEST(ErrorReport, LastSentenceNamesTheMailboxElseTheSiteElseTheLocalPage)
+{
+    const QString page = u"/usr/share/doc/pendrel/reporting.html"_s;
+    const struct
+    {
+        QString email;
+        QString site;
+        QString sentence;
+    } cases[] = {
+        {u"help@example.invalid"_s, {}, u"Please email screenshot of this message to help@example.invalid"_s},
+        {u"help@example.invalid"_s, u"https://example.invalid/bugs"_s,
+         u"Please email screenshot of this message to help@example.invalid"_s},
+        {{},
+         u"https://example.invalid/bugs"_s,
+         u"Please report this problem with a screenshot of this message at https://example.invalid/bugs"_s},
+        {{}, {}, u"Please report this problem with a screenshot of this message as described in "_s + page},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence.toStdString());
+        EXPECT_EQ(SupportSentence(c.email, c.site, page), c.sentence);
+    }
+}
+
+// A build that names no support places (the default) sends the user to a page that is there.
+TEST(ErrorReport, DefaultBuildPointsToTheShippedReportingPage)
+{
+    if (!SupportEmail().isEmpty() || !SupportWebSite().isEmpty())
+        GTEST_SKIP() << "this build names its own support places";
+    const QString page = HelpPagePath(kHelpReportingPage);
+    EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+    EXPECT_TRUE(
+        ErrorReportText(u"Overflow"_s, u"Pendrel2021/08/31.Form1.PushButton1_Click"_s, 7)
+            .endsWith(u"\n\nPlease report this problem with a screenshot of this message as described in "_s +
+                      page));
 }

@@ -12,6 +12,10 @@ set(expected
     usr/share/pendrel/HAND-M.CUR
     usr/share/pendrel/drag.ico
     usr/share/pendrel/x/o.cjs
+    usr/share/doc/pendrel/index.html
+    usr/share/doc/pendrel/content-naming.html
+    usr/share/doc/pendrel/reporting.html
+    usr/share/doc/pendrel/style.css
     usr/share/applications/pendrel.desktop
     usr/share/icons/hicolor/256x256/apps/pendrel.png)
 foreach(path IN LISTS expected)

@@ -18,8 +18,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kPreviewTrap = u"\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n\n"
-                             u"Please email screenshot of this message to support@pendrel.org"_s;
+// The support sentence names a page beside the test program, known once the application exists.
+QString PreviewTrap()
+{
+    return u"\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n\n"_s + SupportSentence();
+}
 const QString kUnreadable =
     u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
     u"not proper PDF text."_s;
@@ -166,7 +169,7 @@ TEST(Preview, NameTooShortToLoseItsExtensionIsReportedAndTheFileStillGetsARow)
 
     const PreviewResult result = RunPreview(host);
 
-    EXPECT_EQ(host.messages, QStringList{u"Invalid procedure call or argument"_s + kPreviewTrap});
+    EXPECT_EQ(host.messages, QStringList{u"Invalid procedure call or argument"_s + PreviewTrap()});
     EXPECT_EQ(host.captions, QStringList{u"Application Error"_s});
     EXPECT_EQ(host.icons, QList<MessageIcon>{MessageIcon::Warning});
     ASSERT_EQ(host.rows.size(), 1);
@@ -267,9 +270,9 @@ TEST_P(PreviewCutErrors, AreReportedForEachFileWhichThenGetsNoRow)
     EXPECT_EQ(result.filesWithoutRow, 2);
     ASSERT_EQ(host.messages.size(), 2);
     for (const QString& m : host.messages) {
-        EXPECT_TRUE(m.endsWith(kPreviewTrap)) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(PreviewTrap())) << m.toStdString();
         if (!c.description.isEmpty()) {
-            EXPECT_EQ(m, c.description + kPreviewTrap);
+            EXPECT_EQ(m, c.description + PreviewTrap());
         }
     }
     EXPECT_EQ(leftInTemp(), QStringList{});

@@ -14,9 +14,8 @@ namespace {
 QString report(const QString& description, int line, const QString& file1, const QString& file2)
 {
     return description + u"\nin Pendrel2021/08/31.Form1.PushButton5_Click at line "_s +
-           QString::number(line) +
-           u"\n\nPlease email screenshot of this message to support@pendrel.org\nfile1: "_s + file1 +
-           u"\nfile2: "_s + file2;
+           QString::number(line) + u"\n\n"_s + SupportSentence() + u"\nfile1: "_s + file1 + u"\nfile2: "_s +
+           file2;
 }
 
 QByteArray contents(const QString& path)

@@ -252,7 +252,8 @@ TEST_F(FileListTest, AddFilesAppendsTheChosenPathsCleanedWhenSeveral)
     EXPECT_EQ(Rows(*w),
               QStringList({u"/data//one.pdf"_s, u"/a.pdf"_s, u"/x/y//b.pdf"_s, u"/data//one.pdf"_s}));
     EXPECT_EQ(w.dialogs.fileTitles.value(0), u"Add File(s) - Hold Ctrl to select multiple files"_s);
-    EXPECT_EQ(w.dialogs.filters.value(0), u"PDF Files (*.pdf)"_s);
+    // Native dialogs may match case-sensitively; scanners write "SCAN0001.PDF".
+    EXPECT_EQ(w.dialogs.filters.value(0), u"PDF Files (*.pdf *.PDF)"_s);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

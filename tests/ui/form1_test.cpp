@@ -1,5 +1,6 @@
 #include "common/branding.h"
 #include "common/events.h"
+#include "common/helppages.h"
 #include "tests/support/recordingmessenger.h"
 #include "tests/support/scratch.h"
 #include "tests/ui/windowtesting.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -141,7 +145,8 @@ TEST(Form1StartUp, EmptyStoreStartsInTemplateModeAndStoresBothChoices)
     EXPECT_EQ(settings.get(u"Text1"_s, u"absent"_s), u"%Title%"_s);
     EXPECT_TRUE(w->Text2->text().isEmpty());
     EXPECT_TRUE(w.shell.urls.isEmpty());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ApplicationTitle());
+    // Once set, Qt appends the display name to every caption; it stays unset.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -192,7 +197,7 @@ TEST_P(Form1InvalidPickerIndex, ReportsOnceAndLeavesThePickerEmpty)
 INSTANTIATE_TEST_SUITE_P(Values, Form1InvalidPickerIndex,
                          ::testing::Values("99", "abc", "14", "-2", "70000"));
 
-TEST(Form1StartUp, VisitsTheWebSiteOnlyOnTheSeventhOfAHundredDraws)
+TEST(Form1StartUp, OpensTheHelpStartPageOnlyOnTheSeventhOfAHundredDraws)
 {
     MemorySettingsStore settings;
     RecordingMessenger messages;
@@ -202,9 +207,38 @@ TEST(Form1StartUp, VisitsTheWebSiteOnlyOnTheSeventhOfAHundredDraws)
         WindowUnderTest w(settings, {}, draw);
         EXPECT_EQ(w.shell.urls.size(), visits ? 1 : 0) << draw;
         if (visits) {
-            EXPECT_EQ(w.shell.urls.value(0), QUrl(kWebSite));
+            EXPECT_EQ(w.shell.urls.value(0), HelpPageUrl(kHelpStartPage));
+            EXPECT_TRUE(QFileInfo(w.shell.urls.value(0).toLocalFile()).isFile());
         }
     }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST(Form1StartUp, AVisitTheDesktopCannotOpenIsReportedAndStartUpGoesOn)
+{
+    MemorySettingsStore settings;
+    settings.save(u"Text1"_s, u"%Author%"_s);
+    RecordingMessenger messages;
+    Form1Services services;
+    services.programFolder = ShippedDataFolder();
+    RecordingShell shell;
+    shell.opens = false;
+    services.shell = &shell;
+    services.random = [] {
+        return 0.06;
+    };
+    services.quit = [] {
+    };
+    Form1 form(settings, services);
+    form.Form_Load();
+    ASSERT_EQ(shell.urls.size(), 1);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].caption, u"Application Error"_s);
+    EXPECT_TRUE(messages.messages[0].text.startsWith(u"Could not open "_s + shell.urls[0].toDisplayString() +
+                                                     u"\nin "_s + kLoadTrap + u" at line 7"_s))
+        << messages.messages[0].text.toStdString();
+    EXPECT_EQ(form.Combo1->count(), 14);
+    EXPECT_EQ(form.Text1->text(), u"%Author%"_s);
 }
 
 TEST(Form1StartUp, SkinAndHandFollowTheFilesBesideTheProgram)
@@ -333,6 +367,35 @@ TEST(Form1NamingControls, NumericCheckOfTwoInvalidBoxesSaysItOnceForEachMove)
     SetMessenger(nullptr);
 }
 
+// A wheel turned over the picker, as the window system delivers it, while the position box holds
+// an invalid entry: the mode switches, and the box that is now hidden is not checked.
+TEST(Form1NamingControls, WheelOverThePickerChecksNoHiddenBox)
+{
+    MemorySettingsStore settings;
+    settings.save(u"Combo1"_s, u"13"_s);
+    WindowUnderTest w(settings);
+    BoxMessenger boxes(w.form.get());
+    SetMessenger(&boxes);
+    BoxAnswerer answerer;
+    w->show();
+    QApplication::setActiveWindow(w.form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    w->Text2->setText(u"abc"_s);
+    w->Text2->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->Combo1->focusPolicy(), Qt::StrongFocus);
+
+    const QPoint at = w->Combo1->rect().center();
+    QWheelEvent wheel(QPointF(at), QPointF(w->Combo1->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::sendEvent(w->Combo1, &wheel);
+    QTest::qWait(300);
+    EXPECT_EQ(w->Combo1->currentText(), u"%Time%"_s);
+    EXPECT_TRUE(TemplateModeShown(*w));
+    EXPECT_TRUE(answerer.seen.isEmpty());
+    SetMessenger(nullptr);
+}
+
 TEST(Form1NamingControls, FocusLeavingForAnotherWindowIsNoMove)
 {
     MemorySettingsStore settings;
@@ -360,10 +423,10 @@ TEST(Form1Help, ShowsTheContactAndRelatedProductLines)
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(
         messages.messages[0].text,
-        u"Questions? Please contact Team Marrowick at "_s + kContactPage +
+        u"Questions? Please contact Team Marrowick at "_s + HelpPagePath(kHelpReportingPage) +
             u"\n\nIf you are interested in software to rename PDF files based on contents of the PDF file "
             u"please see: "_s +
-            kContentNamingPage);
+            HelpPagePath(kHelpContentNamingPage));
     EXPECT_EQ(messages.messages[0].caption, ApplicationTitle());
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::None);
     EXPECT_FALSE(messages.messages[0].question);
@@ -401,3 +464,21 @@ TEST(Form1Pointer, HandOverButtonsArrowOverBackgroundFrameAndLists)
 }
 
 } // namespace
+
+// Message texts carry file names, which may look like markup: every box shows them as typed.
+TEST(Form1Boxes, ShowTextAsTyped)
+{
+    QWidget parent;
+    BoxMessenger boxes(&parent);
+    BoxAnswerer answerer;
+    const QString text = u"File not found\nin Pendrel2021/08/31.Form1.PushButton3_Click at line 0\n"
+                         u"/scans/C<sub>2</sub>H<sub>6</sub>O.pdf"_s;
+    boxes.showMessage(text, u"Application Error"_s, MessageIcon::Warning);
+    boxes.showMessage(text, ApplicationTitle(), MessageIcon::None);
+    boxes.askYesNo(text, ApplicationTitle());
+    ASSERT_EQ(answerer.seen.size(), 3);
+    for (const auto& seen : answerer.seen) {
+        EXPECT_EQ(seen.text, text);
+        EXPECT_EQ(seen.format, Qt::PlainText);
+    }
+}

@@ -35,7 +35,7 @@ void BoxAnswerer::look()
     if (!box || box == m_last || !box->isVisible())
         return;
     m_last = box;
-    seen.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons()});
+    seen.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat()});
     QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::NoButton : answers.takeFirst();
     if (answer == QMessageBox::NoButton)
         answer = box->standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;

@@ -47,7 +47,12 @@ class RecordingShell : public DesktopShell
 {
 public:
     void openFolder(const QString& path) override { folders.append(path); }
-    void openUrl(const QUrl& url) override { urls.append(url); }
+    bool openUrl(const QUrl& url) override
+    {
+        urls.append(url);
+        return opens;
+    }
+    bool opens = true;
     QStringList folders;
     QList<QUrl> urls;
 };
@@ -77,6 +82,7 @@ public:
         QString title;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format;
     };
     BoxAnswerer();
     // Answers in this order; OK or No once the list is used up.
