@@ -223,7 +223,8 @@ JournalRecord NewestUndoable(const QString& folder)
 {
     for (const QString& id : journalIds(folder)) {
         JournalRecord r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
-        if (!r.id.isEmpty() && r.undoOf.isEmpty() && !r.undone)
+        // A pass killed before its first rename left nothing to take back.
+        if (!r.id.isEmpty() && r.undoOf.isEmpty() && !r.undone && !r.rows.isEmpty())
             return r;
     }
     return {};

@@ -72,7 +72,8 @@ struct JournalRecord
 QList<JournalRecord> ReadJournals(const QString& folder);
 // nullopt-like: id empty when there is no such record.
 JournalRecord ReadJournal(const QString& folder, const QString& id);
-// The newest pass that is no undo and has not been undone; id empty when there is none.
+// The newest pass with renames on record that is no undo and has not been undone; id empty when
+// there is none.
 JournalRecord NewestUndoable(const QString& folder);
 bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when);
 void PruneJournals(const QString& folder, int keep = kJournalsKept);
