@@ -114,8 +114,7 @@ QString DoneMessage(const QList<KeptFile>& kept, int shown)
     if (kept.isEmpty())
         return text;
     const qsizetype n = kept.size();
-    text += n == 1 ? u"\n\n1 file kept its name:"_s
-                   : u"\n\n"_s + QString::number(n) + u" files kept their names:"_s;
+    text += u"\n\n"_s + QString::number(n) + u" files kept their names:"_s;
     const qsizetype lines = shown > 0 ? std::min<qsizetype>(n, shown) : n;
     for (qsizetype i = 0; i < lines; ++i)
         // Escaped as in a plan, so that a line break in a name cannot fake another line.

@@ -147,7 +147,7 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
     EXPECT_EQ(r.err,
-              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - a file named Taken.pdf already exists\n"_s);
+              u"Done.\n\n1 files kept their names:\n"_s + b + u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(contents(taken), "someone else's file");

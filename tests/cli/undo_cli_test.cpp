@@ -150,7 +150,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + x + u"  - the old name is taken by now\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - the old name is taken by now\n"_s);
     EXPECT_EQ(contents(a), "newcomer");
     EXPECT_EQ(contents(x), "a");
 }

@@ -134,7 +134,7 @@ TEST(DoneMessage, ListsEveryKeptFileOrCutsAfterTheLinesShown)
 
     EXPECT_EQ(DoneMessage({}), u"Done."_s);
     EXPECT_EQ(DoneMessage(kept.mid(0, 1)),
-              u"Done.\n\n1 file kept its name:\n/d/1.pdf  - the file is no longer there"_s);
+              u"Done.\n\n1 files kept their names:\n/d/1.pdf  - the file is no longer there"_s);
     const QStringList all = DoneMessage(kept).split(u'\n');
     EXPECT_EQ(all.at(2), u"24 files kept their names:"_s);
     EXPECT_EQ(all.size(), 3 + 24);

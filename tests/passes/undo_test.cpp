@@ -135,7 +135,7 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
     ASSERT_EQ(r.kept.size(), 1);
     EXPECT_EQ(r.kept.first().path, b);
     EXPECT_EQ(r.kept.first().reason, reason);
-    EXPECT_EQ(p.host.messages.last(), u"Done.\n\n1 file kept its name:\n"_s + b + u"  - "_s + reason);
+    EXPECT_EQ(p.host.messages.last(), u"Done.\n\n1 files kept their names:\n"_s + b + u"  - "_s + reason);
     EXPECT_EQ(r.renamed, 0);
     if (c.meddling == Meddling::OldNameRecreated) {
         EXPECT_EQ(contents(a), "newcomer");
