@@ -32,9 +32,11 @@ run() {
 
 version=$(dpkg-deb -f "$deb" Version)
 # A new version needs its entries in the Debian changelog and the AppStream releases.
-[ "$(dpkg-parsechangelog -l packaging/changelog -S Version)" = "$version" ] ||
-    fail "packaging/changelog has no entry for $version at its top"
-grep -q "<release version=\"${version%-*}\"" packaging/*.metainfo.xml ||
+changelog="$scratch/changelog"
+gzip -dc "$root/usr/share/doc/pendrel/changelog.Debian.gz" >"$changelog"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] ||
+    fail "packaging/changelog.in has no entry for $version at its top"
+grep -q "<release version=\"${version%-*}\"" "$root"/usr/share/metainfo/*.metainfo.xml ||
     fail "the AppStream metadata lists no release ${version%-*}"
 got=$(run "$root/usr/bin/pendrel-cli" --version)
 [ "$got" = "pendrel-cli ${version%-*}" ] || fail "--version says '$got', the package is $version"

@@ -9,15 +9,18 @@
 #include "common/programfolder.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "engine/journal.h"
 #include "engine/passes.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
+#include "ui/previewlistview.h"
 #include "ui/previewrows.h"
 #include "ui/windowseams.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -206,7 +209,7 @@ void Form1::buildControls()
     button(PushButton3, "PushButton3", u"3. Start Previewing Renames"_s, this);
     Place(PushButton3, 120, 4890, 7800, 405);
 
-    ListView2 = new QTreeWidget(this);
+    ListView2 = new PreviewListView(this);
     ListView2->setObjectName(u"ListView2"_s);
     Place(ListView2, 120, 5400, 7800, 1815);
     ListView2->setToolTip(u"Move | line to right and out of window to reveal full names."_s);
@@ -217,6 +220,7 @@ void Form1::buildControls()
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
     m_previewRows = std::make_unique<PreviewRows>(*ListView2);
+    connect(ListView2->undoAction(), &QAction::triggered, this, [this] { UndoLastRenames(); });
 
     button(PushButton5, "PushButton5", u"4. Start Executing Renames"_s, this);
     Place(PushButton5, 120, 7320, 7800, 405);
@@ -378,6 +382,12 @@ void Form1::clearPreview()
 void Form1::addPreviewRow(const QString& from, const QString& to)
 {
     m_previewRows->add(from, to);
+}
+
+void Form1::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
+{
+    m_previewRows->flush();
+    ListView2->setOutcomes(outcomes);
 }
 
 int Form1::previewCount()
@@ -734,6 +744,25 @@ void Form1::PushButton5_Click()
         return;
     BusyState::Guard guard(m_busy);
     Guarded("PushButton5_Click", [&] { RunRenames(*this); });
+    if (!QuitRequested())
+        setPointer(Pointer::Default);
+}
+
+// Ctrl+Z and the preview list's context menu: the newest pass not undone yet, after a question.
+void Form1::UndoLastRenames()
+{
+    if (m_busy.busy())
+        return;
+    const JournalRecord last = NewestUndoable(journalFolder());
+    if (last.id.isEmpty()) {
+        showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
+        return;
+    }
+    const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    if (!askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when), ApplicationTitle()))
+        return;
+    BusyState::Guard guard(m_busy);
+    Guarded("UndoLastRenames", [&] { RunUndo(*this, last.id); });
     if (!QuitRequested())
         setPointer(Pointer::Default);
 }
