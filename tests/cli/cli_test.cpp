@@ -122,6 +122,33 @@ TEST(Cli, ContentModeNamesTheFilesWhoseTextCannotBeRead)
                          kLocked + u"\n"_s);
 }
 
+TEST(Cli, JobsChangeNothingButHowManyToolsRunAtOnce)
+{
+    Scratch s;
+    const QStringList text = {u"INVOICE No: 4711"_s, u"more"_s};
+    const QStringList files = {MakeTextPdf(s, u"a.pdf"_s, u"A"_s, text),
+                               MakeScannedPdf(s, u"scan.pdf"_s),
+                               s.file(u"missing.pdf"_s),
+                               MakeLockedPdf(s, u"locked.pdf"_s, u"L"_s),
+                               MakeTextPdf(s, u"b.pdf"_s, u"B"_s, text),
+                               MakeTextPdf(s, u"c.pdf"_s, u"C"_s, text)};
+    QProcessEnvironment fromVariable = QProcessEnvironment::systemEnvironment();
+    fromVariable.insert(u"PENDREL_JOBS"_s, u"3"_s);
+    for (const QStringList& mode :
+         {QStringList{u"--template"_s, u"%No:0% %Title%"_s}, QStringList{u"--content"_s, u"1"_s, u"7"_s}}) {
+        const CliRun one = cli(QStringList{u"--jobs"_s, u"1"_s} + mode + files, s.path());
+        const CliRun four = cli(QStringList{u"--jobs"_s, u"4"_s} + mode + files, s.path());
+        const CliRun variable = cli(mode + files, s.path(), {}, fromVariable);
+        EXPECT_EQ(one.code, 1);
+        EXPECT_FALSE(one.out.isEmpty());
+        for (const CliRun& r : {four, variable}) {
+            EXPECT_EQ(r.code, one.code);
+            EXPECT_EQ(r.out, one.out);
+            EXPECT_EQ(r.err, one.err);
+        }
+    }
+}
+
 TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
 {
     Scratch s;
