@@ -2,6 +2,7 @@
 #include "common/messenger.h"
 #include "common/settings.h"
 #include "ui/boxmessenger.h"
+#include "ui/eventpacing.h"
 #include "ui/form1.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("pendrel"));
     QApplication::setApplicationVersion(QStringLiteral(PENDREL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("pendrel"));
-    SetEventHook([] { QCoreApplication::processEvents(); });
+    SetEventHook(ServiceWindowEvents);
 
     IniSettingsStore settings;
     Form1 form(settings);

@@ -45,13 +45,16 @@ int main(int argc, char** argv)
                             "        if os.path.isfile(src) and not os.path.isfile(dst):\n"
                             "            os.rename(src, dst)\n");
 
+    // The undo records go to the scratch folder, never to the user's own.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.path() + u"/state"_s));
     const QByteArray cli = QByteArray(PENDREL_CLI_PATH);
-    const auto ours = [&](const QString& plan) {
+    const auto ours = [&](const QList<QByteArray>& args) {
         int status = 0;
-        const double ms =
-            TimedRun({cli, "--apply", QFile::encodeName(plan)}, "/dev/null", "/dev/null", &status);
+        QList<QByteArray> all{cli};
+        all += args;
+        const double ms = TimedRun(all, "/dev/null", "/dev/null", &status);
         if (status != 0) {
-            std::fprintf(stderr, "pendrel-cli --apply failed (status %d)\n", status);
+            std::fprintf(stderr, "pendrel-cli %s failed (status %d)\n", args.first().constData(), status);
             std::exit(1);
         }
         return ms;
@@ -63,27 +66,42 @@ int main(int argc, char** argv)
         return QFile::exists(docs + u"/"_s + QString::fromLatin1(name));
     };
 
-    std::vector<double> o, p;
+    // Each round: our --apply (undo record on) and our --undo of it, the python loop there and
+    // back; who goes first changes every round.
+    std::vector<double> applied, undone, there, returned;
     for (int r = 0; r < rounds; ++r) {
-        // Each renames the whole folder one way; who goes first changes every round.
+        const auto oursBoth = [&] {
+            applied.push_back(ours({"--apply", QFile::encodeName(forwardPlan)}));
+            undone.push_back(ours({"--undo"}));
+        };
+        const auto pythonBoth = [&] {
+            there.push_back(python(forwardPlan));
+            returned.push_back(python(backPlan));
+        };
         if (r % 2 == 0) {
-            o.push_back(ours(forwardPlan));
-            p.push_back(python(backPlan));
+            oursBoth();
+            pythonBoth();
         } else {
-            p.push_back(python(forwardPlan));
-            o.push_back(ours(backPlan));
+            pythonBoth();
+            oursBoth();
         }
     }
     if (!allAt("scan 00000.pdf") || !allAt(qPrintable(u"scan %1.pdf"_s.arg(count - 1, 5, 10, QChar(u'0'))))) {
         std::fprintf(stderr, "the renames did not all happen\n");
         return 1;
     }
-    const double mo = Median(o), mp = Median(p);
-    std::printf("--apply of %d renames, median of %d rounds\n", count, rounds);
-    std::printf("pendrel-cli --apply (whole process) %8.1f ms\n", mo);
-    std::printf("python3 loop (whole process)        %8.1f ms\n", mp);
-    std::printf("pendrel-cli / python3 = %.2f   (aim <= 1.20)\n", mo / mp);
-    const double fo = *std::min_element(o.begin(), o.end()), fp = *std::min_element(p.begin(), p.end());
-    std::printf("fastest rounds: %.1f ms against %.1f ms, ratio %.2f\n", fo, fp, fo / fp);
+    const auto fastest = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    std::printf("%d renames with the undo record on, median of %d rounds (fastest in brackets)\n", count,
+                rounds);
+    std::printf("pendrel-cli --apply (whole process) %8.1f ms (%.1f)\n", Median(applied), fastest(applied));
+    std::printf("pendrel-cli --undo  (whole process) %8.1f ms (%.1f)\n", Median(undone), fastest(undone));
+    std::printf("python3 loop there (whole process)  %8.1f ms (%.1f)\n", Median(there), fastest(there));
+    std::printf("python3 loop back  (whole process)  %8.1f ms (%.1f)\n", Median(returned), fastest(returned));
+    std::printf("--apply / python3 = %.2f (%.2f)   (aim <= 1.20)\n", Median(applied) / Median(there),
+                fastest(applied) / fastest(there));
+    std::printf("--undo  / python3 = %.2f (%.2f)   (aim <= 1.20)\n", Median(undone) / Median(returned),
+                fastest(undone) / fastest(returned));
     return 0;
 }

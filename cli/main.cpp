@@ -1,14 +1,17 @@
 // pendrel-cli: the preview and rename passes without a window, for scripts and terminals.
 
 #include "cli/checkedoutput.h"
+#include "cli/undocommands.h"
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/messenger.h"
 #include "common/platform.h"
 #include "common/progress.h"
+#include "engine/outcome.h"
 #include "engine/passes.h"
 #include "engine/passhost.h"
 #include "engine/planformat.h"
+#include "engine/toolfetch.h"
 #include "filelist/filelist.h"
 #include "filelist/folderscan.h"
 
@@ -35,9 +38,11 @@ enum Exit
     kExitTools = 3,
 };
 
-const char kSynopsis[] =
-    "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--execute] [--json] PATH...\n"
-    "   or: pendrel-cli --apply PLAN\n";
+const char kSynopsis[] = "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--jobs N] "
+                         "[--execute] [--json] PATH...\n"
+                         "   or: pendrel-cli --apply PLAN [--no-journal]\n"
+                         "   or: pendrel-cli --undo [ID] [--json] [--no-journal]\n"
+                         "   or: pendrel-cli --history\n";
 
 const char kHelp[] =
     "\n"
@@ -50,20 +55,29 @@ const char kHelp[] =
     "                             %Filename% %Filesize% %Filefullname% %Foldername% %Title% %Author%\n"
     "                             %Subject% %Keywords% %Creator% %Producer% %Date% %Time% %No:000%\n"
     "  --content POSITION LENGTH  cut each name from the PDF's text: LENGTH characters from POSITION\n"
+    "  --jobs N                   run up to N tools at once (1 to 64; default: PENDREL_JOBS, else the\n"
+    "                             number of processors, at most 8); the output is the same for every N\n"
     "  --execute                  rename the files after the preview\n"
     "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
     "                             standard input): edit a saved preview, then apply it\n"
+    "  --undo [ID]                rename back the renames of the newest pass not yet undone, or of\n"
+    "                             pass ID; prints the renames it made\n"
+    "  --history                  list the recorded passes, newest first: ID, time, renames, folder\n"
+    "  --no-journal               rename even when no undo record can be written\n"
     "  --help, --version          show this help, or the version, and exit\n"
     "\n"
     "Standard output: one row a line, the old path, a TAB, the new path. Backslash, TAB, LF, CR and\n"
     "other control characters in paths are written as \\\\, \\t, \\n, \\r and \\xHH.\n"
-    "Standard error: every message the window would show.\n"
+    "--json rows carry \"outcome\": rename, same, exists, taken or gone, as the rename pass would\n"
+    "find them now.\n"
+    "Standard error: every message the window would show, and after renames \"Done.\" and every file\n"
+    "that kept its name. Each pass is recorded for --undo in $XDG_STATE_HOME/pendrel/journal.\n"
     "\n"
     "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name, its\n"
-    "information could not be read in time, some rename failed, or standard output could not be\n"
-    "written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and 143 stopped by SIGINT or\n"
-    "SIGTERM.\n";
+    "information could not be read in time, some rename failed, no undo record could be written, or\n"
+    "standard output could not be written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and\n"
+    "143 stopped by SIGINT or SIGTERM. Files that keep their names are no failure, except to --undo.\n";
 
 CheckedOutput g_stdout(stdout);
 
@@ -114,6 +128,8 @@ public:
     QString position;
     QString length;
     QList<PlanRow> rows;
+    QList<RowOutcome> outcomes;
+    bool journal = true;
 
     void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
     {
@@ -131,7 +147,20 @@ public:
     QString positionText() override { return position; }
     QString lengthText() override { return length; }
 
-    void clearPreview() override { rows.clear(); }
+    void clearPreview() override
+    {
+        rows.clear();
+        outcomes.clear();
+    }
+    void setPreviewOutcomes(const QList<RowOutcome>& predicted) override { outcomes = predicted; }
+    bool keepsUndoRecord() override { return journal; }
+    bool renameWithoutUndoRecord(const QString& why) override
+    {
+        m_out.showMessage(
+            why + u".\nNothing was renamed. Give --no-journal to rename without an undo record."_s, {},
+            MessageIcon::None);
+        return false;
+    }
     void addPreviewRow(const QString& from, const QString& to) override { rows.append({from, to}); }
     int previewCount() override { return int(rows.size()); }
     QString previewFrom(int i) override { return rows.at(i - 1).from; }
@@ -195,9 +224,13 @@ struct Options
 {
     std::optional<QString> nameTemplate;
     std::optional<std::pair<QString, QString>> content;
+    std::optional<int> jobs;
     bool execute = false;
     bool json = false;
     std::optional<QString> plan;
+    std::optional<QString> undo; // the ID, empty for the newest pass
+    bool history = false;
+    bool noJournal = false;
     QStringList paths;
     bool help = false;
     bool version = false;
@@ -240,10 +273,26 @@ Options parseArguments(const QStringList& args)
             const QString position = value(u"a position and a length"_s);
             const QString length = value(u"a position and a length"_s);
             o.content = std::pair{position, length};
+        } else if (a == u"--jobs"_s) {
+            o.jobs = ParseJobs(value(u"a number of jobs"_s));
+            if (!o.jobs)
+                throw UsageError{u"--jobs needs a whole number from 1 to "_s + QString::number(kMaxJobs)};
         } else if (a == u"--execute"_s) {
             o.execute = true;
         } else if (a == u"--json"_s) {
             o.json = true;
+        } else if (a == u"--undo"_s) {
+            if (o.undo)
+                throw UsageError{u"give one --undo"_s};
+            const bool hasId = i + 1 < args.size() && !args.at(i + 1).startsWith(u'-');
+            o.undo = hasId ? args.at(++i) : QString();
+            // An unset variable in a script must not mean "the newest pass".
+            if (hasId && o.undo->isEmpty())
+                throw UsageError{u"--undo got an empty ID"_s};
+        } else if (a == u"--history"_s) {
+            o.history = true;
+        } else if (a == u"--no-journal"_s) {
+            o.noJournal = true;
         } else if (a == u"--apply"_s) {
             if (o.plan)
                 throw UsageError{u"give one --apply"_s};
@@ -254,9 +303,16 @@ Options parseArguments(const QStringList& args)
     }
     if (o.help || o.version)
         return o;
-    if (o.plan) {
-        if (o.nameTemplate || o.content || o.execute || o.json || !o.paths.isEmpty())
-            throw UsageError{u"--apply takes only the plan"_s};
+    if (o.history) {
+        if (o.undo || o.plan || o.nameTemplate || o.content || o.jobs || o.execute || o.json || o.noJournal ||
+            !o.paths.isEmpty())
+            throw UsageError{u"--history takes nothing more"_s};
+    } else if (o.undo) {
+        if (o.plan || o.nameTemplate || o.content || o.jobs || o.execute || !o.paths.isEmpty())
+            throw UsageError{u"--undo takes only an ID, --json and --no-journal"_s};
+    } else if (o.plan) {
+        if (o.nameTemplate || o.content || o.jobs || o.execute || o.json || !o.paths.isEmpty())
+            throw UsageError{u"--apply takes only the plan and --no-journal"_s};
     } else if (o.paths.isEmpty()) {
         throw UsageError{u"no PATH given"_s};
     }
@@ -389,7 +445,7 @@ int apply(const Options& o, CliHost& host, const std::optional<QString>& cwd)
     const RenameResult renames = RunRenames(host);
     if (renames.quit)
         return interrupted();
-    return renames.failed > 0 ? kExitSomeFailed : kExitOk;
+    return renames.failed > 0 || renames.notStarted || renames.journalFailed ? kExitSomeFailed : kExitOk;
 }
 
 int preview(const Options& o, CliHost& host, VectorFileList& files, const std::optional<QString>& cwd)
@@ -414,12 +470,18 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const std::o
         host.nameTemplate = o.nameTemplate.value_or(u"%Title%"_s);
     }
 
+    SetPreviewJobs(o.jobs);
     const PreviewResult result = RunPreview(host);
     if (result.quit)
         return interrupted();
     // Renames that the printed plan does not record are not carried out.
-    if (!g_stdout.write((o.json ? FormatPlanJson(host.rows) : FormatPlan(host.rows)).toUtf8()))
+    if (!g_stdout.write(
+            (o.json ? FormatOutcomeJson(host.rows, host.outcomes) : FormatPlan(host.rows)).toUtf8()))
         return kExitSomeFailed;
+    if (!o.execute) {
+        if (const QString counts = PredictedCountsLine(host.outcomes); !counts.isEmpty())
+            writeErr(counts + u'\n');
+    }
     if (result.toolsFailed)
         return kExitTools;
     if (result.otherPassRunning)
@@ -432,7 +494,7 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const std::o
         const RenameResult renames = RunRenames(host);
         if (renames.quit)
             return interrupted();
-        if (renames.failed > 0)
+        if (renames.failed > 0 || renames.notStarted || renames.journalFailed)
             code = kExitSomeFailed;
     }
     return code;
@@ -479,7 +541,14 @@ int main(int argc, char** argv)
     const std::optional<QString> cwd = currentFolder();
     VectorFileList files;
     CliHost host(out, files);
-    int code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
+    host.journal = !options.noJournal;
+    int code = kExitOk;
+    if (options.history)
+        code = PrintHistory(host.journalFolder(), g_stdout);
+    else if (options.undo)
+        code = UndoPass(host, *options.undo, options.json, g_stdout, interrupted());
+    else
+        code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
     SetMessenger(nullptr);
     // A stop asked for after the pass's last look still ends the program as stopped.
     if (g_signal != 0 && code != interrupted())

@@ -142,6 +142,17 @@ public:
         return exitCodeOf(m_status);
     }
 
+    void signalKill() override
+    {
+        if (!m_ended)
+            ::kill(-m_pid, SIGKILL);
+    }
+
+    int waitHandle() const override
+    {
+        return m_ended ? -1 : m_pidfd;
+    }
+
     void killAll() override
     {
         // The shell leads its own group; as long as it is not reaped its id cannot be reused, so
@@ -259,8 +270,10 @@ ProcessStarter& starter()
     return g_starter ? *g_starter : ShellStarter();
 }
 
-void animate(ProgressBar& bar, qint64 counter, const QString& label, std::optional<qint32> currentValue,
-             std::optional<qint32> total)
+} // namespace
+
+void AnimateWait(ProgressBar& bar, qint64 counter, const QString& label, std::optional<qint32> currentValue,
+                 std::optional<qint32> total)
 {
     const qint64 waited = counter - 50;
     bar.setText(label + (label.isEmpty() ? QString() : u", "_s) + u"Please wait.. "_s +
@@ -283,8 +296,6 @@ void animate(ProgressBar& bar, qint64 counter, const QString& label, std::option
     bar.setValue(int(std::min(100.0, RoundHalfEven(x < cap ? x : cap))));
 }
 
-} // namespace
-
 int SettleWindowStyle(int style)
 {
     return style < 0 || style > 6 ? kDefaultWindowStyle : style;
@@ -304,6 +315,35 @@ void SetProcessStarter(ProcessStarter* s)
 void SetRunTimeLimit(int ms)
 {
     g_timeLimitMs = ms;
+}
+
+int RunTimeLimit()
+{
+    return g_timeLimitMs;
+}
+
+ProcessStarter& CurrentStarter()
+{
+    return starter();
+}
+
+void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms)
+{
+    std::vector<pollfd> fds;
+    for (ChildProcess* c : children) {
+        const int fd = c->waitHandle();
+        if (fd < 0) {
+            // One child without a descriptor: look often enough that a fast tool costs little.
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 1)));
+            return;
+        }
+        fds.push_back({fd, POLLIN, 0});
+    }
+    if (fds.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    ::poll(fds.data(), nfds_t(fds.size()), ms);
 }
 
 namespace {
@@ -329,7 +369,7 @@ qint32 waitForChild(ChildProcess& child, ProgressBar* bar, const QString& label,
             break;
         }
         if (bar && ++counter >= 50) {
-            animate(*bar, counter, label, currentValue, total);
+            AnimateWait(*bar, counter, label, currentValue, total);
             ServiceEvents();
         }
     }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Added to the start error's number when a command cannot be started.
 inline constexpr qint32 kStartErrorBase = -2147221504;
@@ -29,6 +30,11 @@ public:
     // Ends the process and everything it started, and returns once none of them can still
     // write a file.
     virtual void killAll() = 0;
+    // Sends the kill to the process and everything it started without waiting, so that many
+    // groups can be ended at once before each is waited for with killAll.
+    virtual void signalKill() {}
+    // A descriptor that polls readable once the process has ended, or -1 when there is none.
+    virtual int waitHandle() const { return -1; }
 };
 
 class ProcessStarter
@@ -47,6 +53,17 @@ ProcessStarter& ShellStarter();
 void SetProcessStarter(ProcessStarter* starter);
 // A command still running after this is ended with everything it started.
 void SetRunTimeLimit(int ms);
+int RunTimeLimit();
+
+// The starter that RunAndWait uses: the shell, or a test's replacement.
+ProcessStarter& CurrentStarter();
+
+// Waits until one of the children may have ended, or ms pass. Ask each with waitFor(0) after.
+void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms);
+
+// The bar's "Please wait.. " text and creep for the given poll counter (from the 50th poll on).
+void AnimateWait(ProgressBar& bar, qint64 counter, const QString& label, std::optional<qint32> currentValue,
+                 std::optional<qint32> total);
 
 enum class RunEnd
 {

@@ -8,11 +8,15 @@
 #include "common/saferename.h"
 #include "common/textutil.h"
 #include "engine/contentname.h"
+#include "engine/journal.h"
 #include "engine/nametemplate.h"
 #include "engine/passhost.h"
 #include "engine/pdftools.h"
+#include "engine/renamepass.h"
+#include "engine/toolfetch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -65,7 +69,7 @@ void rest(PassHost& host)
 class PreviewPass
 {
 public:
-    explicit PreviewPass(PassHost& host) : m_host(host), m_trap(kPreviewProcedure) {}
+    PreviewPass(PassHost& host, int jobs) : m_host(host), m_trap(kPreviewProcedure), m_tools(host, jobs) {}
 
     PreviewResult run()
     {
@@ -105,6 +109,7 @@ public:
             m_result.filesWithoutRow = 0;
             return m_result;
         }
+        predict();
         if (!TrimSpaces(m_failureList).isEmpty())
             tell(m_host, u"The following files could not be read:"_s + m_failureList);
         if (!m_checkMessage.isEmpty())
@@ -113,6 +118,18 @@ public:
     }
 
 private:
+    void predict()
+    {
+        m_trap.step(0, [&] {
+            QList<PlanRow> rows;
+            const int n = m_host.previewCount();
+            rows.reserve(n);
+            for (int i = 1; i <= n; ++i)
+                rows.append({m_host.previewFrom(i), m_host.previewTo(i)});
+            m_host.setPreviewOutcomes(PredictOutcomes(rows));
+        });
+    }
+
     // Two runs sharing the fixed file names of the temporary folder would read each other's
     // results: one preview at a time holds it. The tool the mode needs is checked before the
     // preview list is touched, so a missing tool costs the user nothing.
@@ -208,7 +225,7 @@ private:
         if ((content ? Tool::Text : Tool::Info) != m_checkedTool &&
             !checkTool(content ? Tool::Text : Tool::Info))
             return false;
-        return content ? contentBranch(path) : templateBranch(path, i);
+        return content ? contentBranch(path, i) : templateBranch(path, i);
     }
 
     bool templateBranch(const QString& path, int number)
@@ -221,7 +238,7 @@ private:
                 throw AppError(fields.path.filenameError);
         });
         QString failure;
-        m_trap.step(0, [&] { fields.info = ReadDocumentInfo(path, toolRun(), &failure); });
+        m_trap.step(0, [&] { fields.info = m_tools.info(number, path, toolRun(), &failure); });
         if (checkQuit()) {
             RemoveToolFiles(ToolFiles::TemplateRowAdded);
             return false;
@@ -241,13 +258,12 @@ private:
         return added;
     }
 
-    bool contentBranch(const QString& path)
+    bool contentBranch(const QString& path, int i)
     {
         const QString folderPath = FolderOfPath(path);
         TextOutcome outcome = TextOutcome::NoText;
         QString failure;
-        const bool extracted =
-            m_trap.step(0, [&] { outcome = ExtractDocumentText(path, toolRun(), &failure); });
+        const bool extracted = m_trap.step(0, [&] { outcome = m_tools.text(i, path, toolRun(), &failure); });
         if (checkQuit() || !extracted) {
             RemoveToolFiles(ToolFiles::ContentNoText);
             return false;
@@ -271,7 +287,7 @@ private:
         // is reported and the file gets no row: a made-up "No_Name.pdf" is not what the user asked.
         QString target;
         const bool named = m_trap.step(0, [&] {
-            const QString text = ReadResultText();
+            const QString text = m_tools.resultText();
             const qint32 position = ToInt32(m_host.positionText());
             const qint32 length = ToInt32(m_host.lengthText());
             target = TargetPath(folderPath, ContentName(text, position, length));
@@ -295,16 +311,55 @@ private:
     std::optional<Tool> m_checkedTool;
     QString m_checkMessage;
     PreviewResult m_result;
+    // Declared last: its runs and slot folders are gone before the lock is let go.
+    ToolFetcher m_tools;
 };
 } // namespace
 
 PreviewResult RunPreview(PassHost& host)
 {
     MessengerScope scope(host);
-    return PreviewPass(host).run();
+    return PreviewPass(host, PreviewJobs()).run();
 }
 
-RenameResult RunRenames(PassHost& host)
+namespace {
+class PreviewRows : public RenameRows
+{
+public:
+    explicit PreviewRows(PassHost& host) : m_host(host) {}
+
+    int count() override { return m_host.previewCount(); }
+    QString from(int i) override { return m_host.previewFrom(i); }
+    QString to(int i) override { return m_host.previewTo(i); }
+    Step judge(int, const QString& from, const QString& to) override
+    {
+        const RowOutcome o = m_judge.judge(from, to);
+        if (o.outcome == Outcome::Rename)
+            return {};
+        if (!KeepsItsName(o.outcome))
+            return {Step::Pass, {}};
+        return {Step::KeepsName, KeptReason(o, to)};
+    }
+    void renamed(int i, const QString& from, const QString& to) override { m_judge.renamed(i, from, to); }
+    QString raceReason(const QString& to) override { return KeptReason({Outcome::Exists}, to); }
+
+private:
+    PassHost& m_host;
+    OutcomeJudge m_judge{OutcomeJudge::Disk::Live};
+};
+
+bool openJournal(PassHost& host, JournalWriter& journal, const QString& undoOf, RenameResult& result)
+{
+    if (!host.keepsUndoRecord() || journal.open(host.journalFolder(), host.now(), undoOf))
+        return true;
+    if (host.renameWithoutUndoRecord(journal.error()))
+        return true;
+    result.notStarted = true;
+    return false;
+}
+} // namespace
+
+RenameResult RunRenamePass(PassHost& host, RenameRows& rows, const QString& undoOf)
 {
     MessengerScope scope(host);
     RenameResult result;
@@ -312,40 +367,80 @@ RenameResult RunRenames(PassHost& host)
     QString source;
     QString target;
 
+    JournalWriter journal;
+    if (!openJournal(host, journal, undoOf, result))
+        return result;
+    result.journalId = journal.id();
+    const auto endJournal = [&] {
+        if (journal.isOpen() && !journal.finish(result.renamed) && !result.journalFailed) {
+            result.journalFailed = true;
+            tell(host, journal.error());
+        }
+    };
+
     int n = 0;
-    trap.step(110, [&] { n = host.previewCount(); });
+    trap.step(110, [&] { n = rows.count(); });
     for (int i = 1; i <= n; ++i) {
-        trap.step(112, [&] {
-            source = host.previewFrom(i);
+        bool read = trap.step(112, [&] {
+            source = rows.from(i);
             trap.setFiles(source, target);
         });
-        trap.step(114, [&] {
-            target = host.previewTo(i);
+        read = trap.step(114, [&] {
+            target = rows.to(i);
             trap.setFiles(source, target);
-        });
+        }) && read;
         trap.step(116, [&] { host.progressBar().setValue(percent(i, n)); });
         trap.step(118, [&] { host.progressBar().setText(u"Processing: "_s + FileNameOfPath(source)); });
         trap.step(120, [&] { host.serviceEvents(); });
         if (host.quitRequested()) {
             result.quit = true;
+            endJournal();
             rest(host);
             return result;
         }
         trap.step(122, [&] { host.setPointer(Pointer::Busy); });
-        bool go = false;
-        trap.step(124, [&] { go = IsExistingFile(source) && !IsExistingFile(target); });
-        if (go) {
-            if (trap.step(126, [&] { SafeRenameOrThrow(source, target); }))
-                ++result.renamed;
-            else
-                ++result.failed;
+        RenameRows::Step step{RenameRows::Step::Pass, {}};
+        trap.step(124, [&] { step = rows.judge(i, source, target); });
+        // A row that could not be read has had its report; it is not a kept file as well.
+        if (step.kind == RenameRows::Step::KeepsName && read)
+            result.kept.append({source, step.reason});
+        if (step.kind != RenameRows::Step::Rename)
+            continue;
+        // On record before it is tried, so that a kill at any moment leaves no rename unrecorded.
+        if (journal.isOpen() && !journal.append(source, target)) {
+            result.journalFailed = true;
+            tell(host, journal.error() + u"\nThe renames stopped there; those made so far can be undone."_s);
+            break;
+        }
+        RenameOutcome made;
+        const bool asked = trap.step(126, [&] {
+            made = SafeRename(source, target);
+            // A name taken since the test is a kept file, not an error.
+            if (!made.ok && made.error != EEXIST && made.error != ENOTEMPTY)
+                throw AppError(RenameErrorText(made.error));
+        });
+        if (asked && made.ok) {
+            ++result.renamed;
+            result.done.append({source, target});
+            rows.renamed(i, source, target);
+        } else if (asked) {
+            result.kept.append({source, rows.raceReason(target)});
+        } else {
+            ++result.failed;
         }
     }
+    endJournal();
     trap.step(132, [&] { host.setPointer(Pointer::Default); });
     trap.step(134, [&] {
         host.progressBar().setValue(0);
         host.progressBar().setText(kProgressRestText);
-        tell(host, u"Done."_s);
+        tell(host, DoneMessage(result.kept, host.keptLinesShown()));
     });
     return result;
+}
+
+RenameResult RunRenames(PassHost& host)
+{
+    PreviewRows rows(host);
+    return RunRenamePass(host, rows);
 }

@@ -2,7 +2,10 @@
 
 #include "common/messenger.h"
 #include "common/progress.h"
+#include "engine/outcome.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 // The pointer setting of the window.
@@ -38,4 +41,16 @@ public:
 
     virtual void serviceEvents() = 0;
     virtual bool quitRequested() = 0;
+
+    // What a preview predicts for its rows, given when it ends.
+    virtual void setPreviewOutcomes(const QList<RowOutcome>& outcomes) { Q_UNUSED(outcomes); }
+
+    // Where rename passes keep their undo records, and whether they make one.
+    virtual QString journalFolder();
+    virtual bool keepsUndoRecord() { return true; }
+    // Asked when no undo record can be made: whether to rename without one.
+    virtual bool renameWithoutUndoRecord(const QString& why);
+    // How many kept files the "Done." message lists before "… and M more"; 0 lists all.
+    virtual int keptLinesShown() { return 0; }
+    virtual QDateTime now() { return QDateTime::currentDateTimeUtc(); }
 };

@@ -185,22 +185,6 @@ RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run, 
     return end;
 }
 
-// The failure list's reason for a run that did not reach its end; empty for one that did.
-QString RunFailure(Tool tool, RunEnd end, int startError)
-{
-    const QString name = tool == Tool::Info ? u"the information tool"_s : u"the text tool"_s;
-    switch (end) {
-    case RunEnd::Exited:
-        return {};
-    case RunEnd::StartFailed:
-        return u"  - "_s + name + u" could not be started: "_s + StartFailureText(startError) + u"."_s;
-    case RunEnd::TimedOut:
-    case RunEnd::QuitRequested:
-        break;
-    }
-    return u"  - "_s + name + u" did not finish in time."_s;
-}
-
 // Whether a file of the given size fits into the folder, as far as can be told.
 bool Fits(const QString& folder, qint64 size)
 {
@@ -240,6 +224,21 @@ int CopyForText(const QString& pdfPath, const QString& temp, QString& folder)
 
 } // namespace
 
+QString RunFailure(Tool tool, RunEnd end, int startError)
+{
+    const QString name = tool == Tool::Info ? u"the information tool"_s : u"the text tool"_s;
+    switch (end) {
+    case RunEnd::Exited:
+        return {};
+    case RunEnd::StartFailed:
+        return u"  - "_s + name + u" could not be started: "_s + StartFailureText(startError) + u"."_s;
+    case RunEnd::TimedOut:
+    case RunEnd::QuitRequested:
+        break;
+    }
+    return u"  - "_s + name + u" did not finish in time."_s;
+}
+
 QString TempFolderPath()
 {
     const QString temp = WithoutTrailingSeparators(qEnvironmentVariable("TEMP"));
@@ -275,9 +274,14 @@ int ToolResourceId(Tool tool)
 
 void EnsureTool(Tool tool)
 {
+    EnsureToolIn(tool, TempFolderPath());
+}
+
+void EnsureToolIn(Tool tool, const QString& folder)
+{
     ToolResourceId(tool); // one build serves both widths, yet the width is asked before every copy
     const QByteArray bytes = ToolBytes(tool);
-    const QString copy = JoinPath(TempFolderPath(), ToolCopyName(tool));
+    const QString copy = JoinPath(folder, ToolCopyName(tool));
     WriteBytesIfAbsent(bytes, copy, 0700);
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -412,12 +416,76 @@ DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, QStrin
     const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run, startError);
     if (failure)
         *failure = RunFailure(Tool::Info, end, startError);
-    DocumentInfo info;
-    // What a killed tool left is not to be trusted.
-    if (end == RunEnd::Exited && ListingFindsFile(result))
-        info = ParseDocumentInfo(ReadFileToStringFSO(result).join(QString()));
+    const DocumentInfo info = InfoFromRun(end, result);
     DeleteFile(result);
     return info;
+}
+
+DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile)
+{
+    // What a killed tool left is not to be trusted.
+    if (end == RunEnd::Exited && ListingFindsFile(resultFile))
+        return ParseDocumentInfo(ReadFileToStringFSO(resultFile).join(QString()));
+    return {};
+}
+
+TextOutcome TextOutcomeOfRun(RunEnd end, int startError, const QString& resultFile, QString* failure)
+{
+    if (end != RunEnd::Exited) {
+        DeleteFile(resultFile);
+        if (failure)
+            *failure = RunFailure(Tool::Text, end, startError);
+        return end == RunEnd::StartFailed ? TextOutcome::StartFailed : TextOutcome::TimedOut;
+    }
+    if (!ListingFindsFile(resultFile))
+        return TextOutcome::NoText;
+    if (NoTextPDF(resultFile))
+        return TextOutcome::Unreadable;
+    return TextOutcome::TextReady;
+}
+
+bool FitsInFolder(const QString& folder, qint64 size)
+{
+    return Fits(folder, size);
+}
+
+QString CopyFailure(int error)
+{
+    return u"  - the file could not be copied to the temporary folder: "_s + StartFailureText(error) + u"."_s;
+}
+
+ToolIdentity IdentifyTool(Tool tool)
+{
+    ToolIdentity id;
+    id.path = FindTool(tool);
+    struct stat st
+    {
+    };
+    if (!id.path.isEmpty() && ::stat(QFile::encodeName(id.path).constData(), &st) == 0) {
+        id.size = st.st_size;
+        id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return id;
+}
+
+QString SlotResultFile(const QString& slot)
+{
+    return JoinPath(slot, kResultText);
+}
+
+QString SlotPdfCopy(const QString& slot)
+{
+    return JoinPath(slot, kResultPdf);
+}
+
+QString SlotBatchFile(const QString& slot)
+{
+    return JoinPath(slot, kBatchName);
+}
+
+QStringList SlotFileNames()
+{
+    return {kBatchName, kResultText, kResultPdf, ToolCopyName(Tool::Info), ToolCopyName(Tool::Text)};
 }
 
 TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QString* failure)
@@ -429,8 +497,7 @@ TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QStr
     QString copyFolder;
     if (const int error = CopyForText(pdfPath, temp, copyFolder); error != 0) {
         if (failure)
-            *failure = u"  - the file could not be copied to the temporary folder: "_s +
-                       StartFailureText(error) + u"."_s;
+            *failure = CopyFailure(error);
         return TextOutcome::CopyFailed;
     }
     DeleteFile(result);
@@ -443,17 +510,8 @@ TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QStr
         command = ShellQuoted(JoinPath(temp, ToolCopyName(Tool::Text))) + u" "_s +
                   ShellQuoted(JoinPath(copyFolder, kResultPdf)) + u" "_s + ShellQuoted(result);
     int startError = 0;
-    if (const RunEnd end = RunTool(temp, command, run, startError); end != RunEnd::Exited) {
-        DeleteFile(result);
-        if (failure)
-            *failure = RunFailure(Tool::Text, end, startError);
-        return end == RunEnd::StartFailed ? TextOutcome::StartFailed : TextOutcome::TimedOut;
-    }
-    if (!ListingFindsFile(result))
-        return TextOutcome::NoText;
-    if (NoTextPDF(result))
-        return TextOutcome::Unreadable;
-    return TextOutcome::TextReady;
+    const RunEnd end = RunTool(temp, command, run, startError);
+    return TextOutcomeOfRun(end, startError, result, failure);
 }
 
 bool NoTextPDF(const QString& textFilePath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress.h"
+#include "common/runner.h"
 #include "engine/documentinfo.h"
 #include "engine/passhost.h"
 
@@ -48,6 +49,8 @@ int ToolResourceId(Tool tool);
 // Makes sure the temporary folder holds the tool as "pdfinfo.exe" or "pdftotext.exe"; an
 // existing copy is left alone.
 void EnsureTool(Tool tool);
+// The same for another folder of ours (a slot of a preview that runs tools side by side).
+void EnsureToolIn(Tool tool, const QString& folder);
 // The one line of "tarnix.bat", every path quoted for the shell.
 QString ToolCommand(Tool tool, const QString& tempFolder, const QString& pdfPath);
 // A date and time as the information tool prints it, recognised only when it is a real one.
@@ -58,6 +61,10 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
 // A run of the tool that did not reach its end leaves its reason for the failure list in failure
 // ("  - the information tool did not finish in time."); failure is emptied otherwise.
 DocumentInfo ReadDocumentInfo(const QString& pdfPath, const ToolRun& run, QString* failure = nullptr);
+// What a run of the information tool that wrote resultFile tells.
+DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile);
+// The failure list's reason for a run that did not reach its end; empty for one that did.
+QString RunFailure(Tool tool, RunEnd end, int startError);
 
 enum class TextOutcome
 {
@@ -72,7 +79,30 @@ enum class TextOutcome
 // A PDF too large for the temporary folder is copied to the private folder under the system's
 // temporary folder instead.
 TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QString* failure = nullptr);
+// What a run of the text tool that was to write resultFile tells; a run that did not reach its
+// end leaves its reason in failure and its file deleted.
+TextOutcome TextOutcomeOfRun(RunEnd end, int startError, const QString& resultFile, QString* failure);
+// Whether a file of the given size fits into the folder, as far as can be told.
+bool FitsInFolder(const QString& folder, qint64 size);
+// The failure list's reason for a copy into the temporary folder that failed with errno error.
+QString CopyFailure(int error);
 bool NoTextPDF(const QString& textFilePath);
+
+// Which build of a tool a result came from: the file the tool's bytes are copied from.
+struct ToolIdentity
+{
+    QString path;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    bool operator==(const ToolIdentity&) const = default;
+};
+ToolIdentity IdentifyTool(Tool tool);
+
+// The fixed names inside a slot folder: one tool run of a preview that runs several at once.
+QString SlotResultFile(const QString& slot);
+QString SlotPdfCopy(const QString& slot);
+QString SlotBatchFile(const QString& slot);
+QStringList SlotFileNames();
 
 // The whole of "result.txt", its blocks joined.
 QString ReadResultText();

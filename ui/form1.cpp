@@ -9,14 +9,18 @@
 #include "common/programfolder.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "engine/journal.h"
 #include "engine/passes.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
+#include "ui/previewlistview.h"
+#include "ui/previewrows.h"
 #include "ui/windowseams.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -205,7 +209,7 @@ void Form1::buildControls()
     button(PushButton3, "PushButton3", u"3. Start Previewing Renames"_s, this);
     Place(PushButton3, 120, 4890, 7800, 405);
 
-    ListView2 = new QTreeWidget(this);
+    ListView2 = new PreviewListView(this);
     ListView2->setObjectName(u"ListView2"_s);
     Place(ListView2, 120, 5400, 7800, 1815);
     ListView2->setToolTip(u"Move | line to right and out of window to reveal full names."_s);
@@ -215,6 +219,8 @@ void Form1::buildControls()
     PathItemDelegate::install(ListView2);
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
+    m_previewRows = std::make_unique<PreviewRows>(*ListView2);
+    connect(ListView2->undoAction(), &QAction::triggered, this, [this] { UndoLastRenames(); });
 
     button(PushButton5, "PushButton5", u"4. Start Executing Renames"_s, this);
     Place(PushButton5, 120, 7320, 7800, 405);
@@ -328,6 +334,7 @@ void Form1::Form_Load()
 
 void Form1::showMessage(const QString& text, const QString& caption, MessageIcon icon)
 {
+    m_previewRows->flush();
     if (!QuitRequested())
         m_messenger->showMessage(text, caption, icon);
 }
@@ -369,26 +376,35 @@ QString Form1::lengthText()
 
 void Form1::clearPreview()
 {
-    ListView2->clear();
+    m_previewRows->clear();
 }
 
 void Form1::addPreviewRow(const QString& from, const QString& to)
 {
-    ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{from, to}));
+    m_previewRows->add(from, to);
+}
+
+void Form1::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
+{
+    m_previewRows->flush();
+    ListView2->setOutcomes(outcomes);
 }
 
 int Form1::previewCount()
 {
+    m_previewRows->flush();
     return ListView2->topLevelItemCount();
 }
 
 QString Form1::previewFrom(int i)
 {
+    m_previewRows->flush();
     return ListView2->topLevelItem(i - 1)->text(0);
 }
 
 QString Form1::previewTo(int i)
 {
+    m_previewRows->flush();
     return ListView2->topLevelItem(i - 1)->text(1);
 }
 
@@ -399,6 +415,9 @@ ProgressBar& Form1::progressBar()
 
 void Form1::setPointer(Pointer pointer)
 {
+    // A pass at rest shows all its rows.
+    if (pointer == Pointer::Default)
+        m_previewRows->flush();
     if (pointer == m_pointer)
         return;
     m_pointer = pointer;
@@ -725,6 +744,25 @@ void Form1::PushButton5_Click()
         return;
     BusyState::Guard guard(m_busy);
     Guarded("PushButton5_Click", [&] { RunRenames(*this); });
+    if (!QuitRequested())
+        setPointer(Pointer::Default);
+}
+
+// Ctrl+Z and the preview list's context menu: the newest pass not undone yet, after a question.
+void Form1::UndoLastRenames()
+{
+    if (m_busy.busy())
+        return;
+    const JournalRecord last = NewestUndoable(journalFolder());
+    if (last.id.isEmpty()) {
+        showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
+        return;
+    }
+    const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    if (!askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when), ApplicationTitle()))
+        return;
+    BusyState::Guard guard(m_busy);
+    Guarded("UndoLastRenames", [&] { RunUndo(*this, last.id); });
     if (!QuitRequested())
         setPointer(Pointer::Default);
 }

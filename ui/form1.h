@@ -2,6 +2,7 @@
 
 #include "common/busystate.h"
 #include "engine/passhost.h"
+#include "ui/previewlistview.h"
 #include "ui/textprogressbar.h"
 
 #include <QCursor>
@@ -14,6 +15,7 @@
 class DesktopShell;
 class FileDialogs;
 class FileListView;
+class PreviewRows;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -70,6 +72,8 @@ public:
     void setPointer(Pointer pointer) override;
     void serviceEvents() override;
     bool quitRequested() override;
+    void setPreviewOutcomes(const QList<RowOutcome>& outcomes) override;
+    int keptLinesShown() override { return 20; }
 
     Pointer pointer() const { return m_pointer; }
     bool busy() const { return m_busy.busy(); }
@@ -86,7 +90,7 @@ public:
     QPushButton* PushButton7 = nullptr;
     QPushButton* PushButton8 = nullptr;
     FileListView* ListView1 = nullptr;
-    QTreeWidget* ListView2 = nullptr;
+    PreviewListView* ListView2 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
@@ -128,6 +132,7 @@ private:
     void ListView1_MouseUp();
     void ListView2_MouseMove();
     void RemoveSelectedRow();
+    void UndoLastRenames();
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -156,4 +161,5 @@ private:
     bool m_rowDragPointer = false;
     bool m_givingFocusBack = false;
     QString m_lastFolder;
+    std::unique_ptr<PreviewRows> m_previewRows;
 };

@@ -100,7 +100,7 @@ TEST(Cli, TemplateModeScansFoldersAndNumbersFilesByListPosition)
     r = cli({u"--json"_s, s.file(u"docs/a.pdf"_s)}, s.path());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + a + u"\", \"to\": \""_s + s.file(u"docs/Alpha.pdf"_s) +
-                         u"\"}\n]\n"_s);
+                         u"\", \"outcome\": \"rename\"}\n]\n"_s);
 
     // The empty template is allowed.
     r = cli({u"--template"_s, QString(), single}, s.path());
@@ -120,6 +120,33 @@ TEST(Cli, ContentModeNamesTheFilesWhoseTextCannotBeRead)
     EXPECT_EQ(r.out, row(good, s.file(u"INVOICE No- 4711.pdf"_s)));
     EXPECT_EQ(r.err, u"The following files could not be read:\n"_s + scan + kUnreadable + u"\n"_s + locked +
                          kLocked + u"\n"_s);
+}
+
+TEST(Cli, JobsChangeNothingButHowManyToolsRunAtOnce)
+{
+    Scratch s;
+    const QStringList text = {u"INVOICE No: 4711"_s, u"more"_s};
+    const QStringList files = {MakeTextPdf(s, u"a.pdf"_s, u"A"_s, text),
+                               MakeScannedPdf(s, u"scan.pdf"_s),
+                               s.file(u"missing.pdf"_s),
+                               MakeLockedPdf(s, u"locked.pdf"_s, u"L"_s),
+                               MakeTextPdf(s, u"b.pdf"_s, u"B"_s, text),
+                               MakeTextPdf(s, u"c.pdf"_s, u"C"_s, text)};
+    QProcessEnvironment fromVariable = QProcessEnvironment::systemEnvironment();
+    fromVariable.insert(u"PENDREL_JOBS"_s, u"3"_s);
+    for (const QStringList& mode :
+         {QStringList{u"--template"_s, u"%No:0% %Title%"_s}, QStringList{u"--content"_s, u"1"_s, u"7"_s}}) {
+        const CliRun one = cli(QStringList{u"--jobs"_s, u"1"_s} + mode + files, s.path());
+        const CliRun four = cli(QStringList{u"--jobs"_s, u"4"_s} + mode + files, s.path());
+        const CliRun variable = cli(mode + files, s.path(), {}, fromVariable);
+        EXPECT_EQ(one.code, 1);
+        EXPECT_FALSE(one.out.isEmpty());
+        for (const CliRun& r : {four, variable}) {
+            EXPECT_EQ(r.code, one.code);
+            EXPECT_EQ(r.out, one.out);
+            EXPECT_EQ(r.err, one.err);
+        }
+    }
 }
 
 TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
@@ -146,7 +173,8 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     CliRun r = cli({u"--execute"_s, a, b}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
-    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + b +
+                         u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(contents(taken), "someone else's file");
@@ -155,7 +183,8 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     // Applying the same rows again finds the sources gone: nothing happens, and that is no failure.
     r = cli({u"--apply"_s, u"-"_s}, s.path(), r.out.toUtf8());
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n2 files kept their names:\n"_s + a + u"  - the file is no longer there\n"_s +
+                         b + u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_EQ(contents(taken), "someone else's file");
 }
@@ -183,7 +212,9 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"_s +
                          SupportSentence() + u"\nfile1: "_s + c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) +
-                         u"\nDone.\n"_s);
+                         u"\nDone.\n\n2 files kept their names:\n"_s + b +
+                         u"  - a file named B.pdf already exists\n"_s + d +
+                         u"  - row 1 took this name first\n"_s);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_EQ(contents(s.file(u"B.pdf"_s)), "arrived later");
@@ -291,6 +322,15 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {u"--apply"_s, u"plan.tsv"_s, u"a.pdf"_s},
         {u"--apply"_s, u"missing-plan.tsv"_s},
         {u"--frobnicate"_s, u"a.pdf"_s},
+        {u"--jobs"_s, u"0"_s, u"a.pdf"_s},
+        {u"--jobs"_s, u"many"_s, u"a.pdf"_s},
+        {u"--jobs"_s, u"65"_s, u"a.pdf"_s},
+        {u"a.pdf"_s, u"--jobs"_s},
+        {u"--apply"_s, u"plan.tsv"_s, u"--jobs"_s, u"2"_s},
+        {u"--history"_s, u"a.pdf"_s},
+        {u"--undo"_s, u"--execute"_s},
+        {u"--undo"_s, u"ID"_s, u"a.pdf"_s},
+        {u"--undo"_s, u""_s},
         // An unset variable in a script: never the current folder.
         {u""_s},
         {u"--execute"_s, u"a.pdf"_s, u""_s},

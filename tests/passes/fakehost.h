@@ -43,8 +43,15 @@ public:
     bool askYesNo(const QString& text, const QString&) override
     {
         log.append(u"question: "_s + text);
-        return false;
+        return answer;
     }
+    bool answer = false; // to every question
+
+    // A scratch folder for the undo records; the isolated user's state folder when empty.
+    QString journalDir;
+    QString journalFolder() override { return journalDir.isEmpty() ? PassHost::journalFolder() : journalDir; }
+    QList<RowOutcome> outcomes;
+    void setPreviewOutcomes(const QList<RowOutcome>& predicted) override { outcomes = predicted; }
 
     int fileCount() override { return int(files.size()); }
     QString fileAt(int i) override { return files.at(i - 1); }

@@ -44,7 +44,7 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
         {b, taken},                                  // target exists: passed over
         {c, s.file(u"nofolder/C.pdf"_s)},            // refused: no such folder
         {d, d},                                      // target is the source: passed over
-        {e, folder},                                 // a folder is no file, but it still blocks the name
+        {e, folder},                                 // a folder holds the name as a file would
         {f, s.file(u"same.pdf"_s)},                  // renamed
         {g, s.file(u"same.pdf"_s)},                  // its target appeared during this pass: passed over
     };
@@ -52,16 +52,17 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
     RenameResult result = RunRenames(host);
 
     EXPECT_EQ(result.renamed, 2);
-    EXPECT_EQ(result.failed, 2);
-    EXPECT_EQ(host.messages, (QStringList{
-                                 report(u"Path not found"_s, 126, c, s.file(u"nofolder/C.pdf"_s)),
-                                 report(u"File already exists"_s, 126, e, folder),
-                                 u"Done."_s,
-                             }));
-    EXPECT_EQ(host.captions,
-              (QStringList{u"Application Error"_s, u"Application Error"_s, ApplicationTitle()}));
-    EXPECT_EQ(host.icons,
-              (QList<MessageIcon>{MessageIcon::Warning, MessageIcon::Warning, MessageIcon::None}));
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(host.messages,
+              (QStringList{
+                  report(u"Path not found"_s, 126, c, s.file(u"nofolder/C.pdf"_s)),
+                  u"Done.\n\n4 files kept their names:\n"_s + s.file(u"gone.pdf"_s) +
+                      u"  - the file is no longer there\n"_s + b +
+                      u"  - a file named taken.pdf already exists\n"_s + e +
+                      u"  - a file named folder already exists\n"_s + g + u"  - row 7 took this name first"_s,
+              }));
+    EXPECT_EQ(host.captions, (QStringList{u"Application Error"_s, ApplicationTitle()}));
+    EXPECT_EQ(host.icons, (QList<MessageIcon>{MessageIcon::Warning, MessageIcon::None}));
     EXPECT_EQ(contents(s.file(u"A.pdf"_s)), "a");
     EXPECT_EQ(contents(a), "<absent>");
     EXPECT_EQ(contents(b), "b");
@@ -77,8 +78,8 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
     host.messages.clear();
     result = RunRenames(host);
     EXPECT_EQ(result.renamed, 0);
-    EXPECT_EQ(result.failed, 2); // the two refusals are met again
-    EXPECT_EQ(host.messages.last(), u"Done."_s);
+    EXPECT_EQ(result.failed, 1); // the refusal is met again
+    EXPECT_TRUE(host.messages.last().startsWith(u"Done.\n\n6 files kept their names:\n"_s));
 }
 
 TEST(Renames, ProgressPointerAndTextRowByRow)

@@ -101,7 +101,8 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
     w->addPreviewRow(kSample, u"/home/user/.local/share/pendrel/Samples/2019 Annual leaflet.pdf"_s);
     w->addPreviewRow(marked, folder + u"/Ethanol & friends.pdf"_s);
 
-    for (QTreeWidget* view : {static_cast<QTreeWidget*>(w->ListView1), w->ListView2}) {
+    for (QTreeWidget* view :
+         {static_cast<QTreeWidget*>(w->ListView1), static_cast<QTreeWidget*>(w->ListView2)}) {
         auto* delegate = qobject_cast<PathItemDelegate*>(view->itemDelegate());
         ASSERT_NE(delegate, nullptr) << view->objectName().toStdString();
         for (int row = 0; row < view->topLevelItemCount(); ++row) {

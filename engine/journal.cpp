@@ -1,0 +1,250 @@
+#include "engine/journal.h"
+
+#include "common/filehelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kSuffix = u".tsv"_s;
+const QByteArray kHeader = "# pendrel journal\t";
+const QByteArray kUndoOf = "# undo of\t";
+const QByteArray kRenamed = "# renamed\t";
+const QByteArray kUndone = "# undone\t";
+
+QString isoTime(const QDateTime& t)
+{
+    return t.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QString idFor(const QDateTime& t)
+{
+    return t.toUTC().toString(u"yyyyMMdd-HHmmss-zzz"_s);
+}
+
+// Makes every missing folder of the path with mode 0700; the state folder holds what the user
+// did, which is nobody else's business.
+int makePrivateFolders(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != '/')
+            continue;
+        const QByteArray part = path.left(i);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+bool isJournalName(const QString& name)
+{
+    return name.endsWith(kSuffix) && !name.startsWith(u'.');
+}
+
+JournalRecord parse(const QString& id, const QByteArray& bytes)
+{
+    JournalRecord r;
+    if (!bytes.startsWith(kHeader))
+        return r;
+    QByteArray rows;
+    // A last line without its LF was cut short by a crash; its rename was never tried.
+    const qsizetype end = bytes.lastIndexOf('\n') + 1;
+    for (qsizetype at = 0; at < end;) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        const QByteArray line = bytes.mid(at, lf - at);
+        at = lf + 1;
+        if (line.startsWith(kHeader))
+            r.start = QDateTime::fromString(QString::fromUtf8(line.mid(kHeader.size())), Qt::ISODateWithMs);
+        else if (line.startsWith(kUndoOf))
+            r.undoOf = QString::fromUtf8(line.mid(kUndoOf.size()));
+        else if (line.startsWith(kRenamed))
+            r.renamed = line.mid(kRenamed.size()).toInt();
+        else if (line.startsWith(kUndone)) {
+            r.undone = true;
+            r.undoneAt =
+                QDateTime::fromString(QString::fromUtf8(line.mid(kUndone.size())), Qt::ISODateWithMs);
+        } else if (!line.startsWith('#'))
+            rows += line + '\n';
+    }
+    const PlanParse plan = ParsePlan(QString::fromUtf8(rows));
+    if (plan.errorLine > 0 || !r.start.isValid())
+        return r;
+    r.rows = plan.rows;
+    r.id = id;
+    return r;
+}
+
+QStringList journalIds(const QString& folder)
+{
+    QStringList ids;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (isJournalName(name))
+            ids.append(name.chopped(kSuffix.size()));
+    // IDs are start times of one fixed width, so their order is the order of the passes.
+    std::sort(ids.begin(), ids.end(), std::greater<>());
+    return ids;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+QString JournalFolder()
+{
+    QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    // The base directory specification ignores a relative path.
+    if (!state.startsWith(u'/'))
+        state = JoinPath(QFile::decodeName(qgetenv("HOME")), u".local/state"_s);
+    return JoinPath(state, u"pendrel/journal"_s);
+}
+
+JournalWriter::~JournalWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void JournalWriter::fail(const QString& what, int error)
+{
+    m_error = what + u" ("_s + QString::fromLocal8Bit(std::strerror(error)) + u')';
+}
+
+bool JournalWriter::open(const QString& folder, const QDateTime& start, const QString& undoOf)
+{
+    m_folder = folder;
+    if (const int error = makePrivateFolders(folder)) {
+        fail(u"Pendrel cannot make the folder of its undo records, "_s + folder, error);
+        return false;
+    }
+    // Two passes that start within the same millisecond get neighbouring IDs.
+    QDateTime t = start.toUTC();
+    for (int tries = 0; tries < 1000; ++tries, t = t.addMSecs(1)) {
+        m_id = idFor(t);
+        m_path = JoinPath(folder, m_id + kSuffix);
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        fail(u"Pendrel cannot write its undo record in "_s + folder, errno);
+        return false;
+    }
+    QByteArray head = kHeader + isoTime(start).toUtf8() + '\n';
+    if (!undoOf.isEmpty())
+        head += kUndoOf + undoOf.toUtf8() + '\n';
+    if (!writeAll(head)) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(QFile::encodeName(m_path).constData());
+        return false;
+    }
+    return true;
+}
+
+bool JournalWriter::writeAll(const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(u"Pendrel cannot write its undo record "_s + m_path, n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool JournalWriter::append(const QString& from, const QString& to)
+{
+    ++m_rows;
+    return writeAll((EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n').toUtf8());
+}
+
+bool JournalWriter::finish(int renamed)
+{
+    if (m_fd < 0)
+        return false;
+    bool ok = true;
+    if (m_rows == 0) {
+        ::close(m_fd);
+        ::unlink(QFile::encodeName(m_path).constData());
+    } else {
+        ok = writeAll(kRenamed + QByteArray::number(renamed) + '\n');
+        if (::fsync(m_fd) != 0 && ok) {
+            fail(u"Pendrel cannot write its undo record "_s + m_path, errno);
+            ok = false;
+        }
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    PruneJournals(m_folder);
+    return ok;
+}
+
+QList<JournalRecord> ReadJournals(const QString& folder)
+{
+    QList<JournalRecord> out;
+    for (const QString& id : journalIds(folder)) {
+        JournalRecord r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
+        if (!r.id.isEmpty())
+            out.append(std::move(r));
+    }
+    return out;
+}
+
+JournalRecord ReadJournal(const QString& folder, const QString& id)
+{
+    if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
+        return {};
+    return parse(id, readAll(JoinPath(folder, id + kSuffix)));
+}
+
+JournalRecord NewestUndoable(const QString& folder)
+{
+    for (const QString& id : journalIds(folder)) {
+        JournalRecord r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
+        // A pass killed before its first rename left nothing to take back.
+        if (!r.id.isEmpty() && r.undoOf.isEmpty() && !r.undone && !r.rows.isEmpty())
+            return r;
+    }
+    return {};
+}
+
+bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when)
+{
+    const QByteArray path = QFile::encodeName(JoinPath(folder, id + kSuffix));
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const QByteArray line = kUndone + isoTime(when).toUtf8() + '\n';
+    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void PruneJournals(const QString& folder, int keep)
+{
+    const QStringList ids = journalIds(folder);
+    for (qsizetype i = keep; i < ids.size(); ++i)
+        ::unlink(QFile::encodeName(JoinPath(folder, ids.at(i) + kSuffix)).constData());
+}

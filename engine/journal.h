@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/planformat.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The undo record of rename passes: one file per pass, named by the pass's ID, holding a header,
+// then the pass's renames in the plan's own form, one written before each rename is tried:
+//
+//   # pendrel journal<TAB>START (UTC, ISO 8601 with milliseconds)
+//   # undo of<TAB>ID                  (only in the record of an undo)
+//   FROM<TAB>TO ...
+//   # renamed<TAB>N                   (when the pass ended; absent after a crash or a kill)
+//   # undone<TAB>TIME                 (appended once the pass has been undone)
+//
+// The rows come from absolute paths, so no row begins with '#'.
+
+inline constexpr int kJournalsKept = 100;
+
+// $XDG_STATE_HOME/pendrel/journal, or ~/.local/state/pendrel/journal when that is unset.
+QString JournalFolder();
+
+class JournalWriter
+{
+public:
+    JournalWriter() = default;
+    ~JournalWriter();
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    // Makes the folder (0700) and a new record (0600) in it; false with error() set.
+    bool open(const QString& folder, const QDateTime& start, const QString& undoOf = {});
+    // One write, no sync: the row is on record before its rename is tried.
+    bool append(const QString& from, const QString& to);
+    // Ends the record with the count and one sync. A record without rows is removed, and only
+    // the newest kJournalsKept records are kept.
+    bool finish(int renamed);
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString id() const { return m_id; }
+    QString error() const { return m_error; }
+
+private:
+    bool writeAll(const QByteArray& bytes);
+    void fail(const QString& what, int error);
+
+    int m_fd = -1;
+    int m_rows = 0;
+    QString m_folder;
+    QString m_path;
+    QString m_id;
+    QString m_error;
+};
+
+struct JournalRecord
+{
+    QString id;
+    QDateTime start;
+    QString undoOf;      // the pass this one undid, for the record of an undo
+    QList<PlanRow> rows; // in the order they were written
+    int renamed = -1;    // the count written at the end; -1 when the pass never got there
+    bool undone = false;
+    QDateTime undoneAt;
+
+    // Renames to show: the final count, or the rows on record after a crash.
+    int renameCount() const { return renamed >= 0 ? renamed : int(rows.size()); }
+};
+
+// Every readable record, newest first.
+QList<JournalRecord> ReadJournals(const QString& folder);
+// nullopt-like: id empty when there is no such record.
+JournalRecord ReadJournal(const QString& folder, const QString& id);
+// The newest pass with renames on record that is no undo and has not been undone; id empty when
+// there is none.
+JournalRecord NewestUndoable(const QString& folder);
+bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when);
+void PruneJournals(const QString& folder, int keep = kJournalsKept);

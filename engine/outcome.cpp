@@ -1,0 +1,161 @@
+#include "engine/outcome.h"
+
+#include "common/filehelpers.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Anything at all under the name, a dangling link included.
+bool nameHeld(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+} // namespace
+
+QString OutcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Rename:
+        return u"rename"_s;
+    case Outcome::Same:
+        return u"same"_s;
+    case Outcome::Exists:
+        return u"exists"_s;
+    case Outcome::Taken:
+        return u"taken"_s;
+    case Outcome::Gone:
+        return u"gone"_s;
+    }
+    return {};
+}
+
+RowOutcome OutcomeJudge::judge(const QString& from, const QString& to) const
+{
+    const bool simulated = m_disk == Disk::Simulated;
+    const auto source = m_overlay.constFind(from);
+    // Only files are ever renamed, so a name the overlay holds is a file.
+    const bool sourceIsFile =
+        simulated && source != m_overlay.cend() ? source->present : IsExistingFile(from);
+    if (!sourceIsFile)
+        return {Outcome::Gone};
+    if (from == to)
+        return {Outcome::Same};
+    const auto target = m_overlay.constFind(to);
+    const bool held = simulated && target != m_overlay.cend() ? target->present : nameHeld(to);
+    if (!held)
+        return {Outcome::Rename};
+    if (target != m_overlay.cend() && target->present)
+        return {Outcome::Taken, target->row};
+    return {Outcome::Exists};
+}
+
+void OutcomeJudge::renamed(int row, const QString& from, const QString& to)
+{
+    m_overlay.insert(from, {false, 0});
+    m_overlay.insert(to, {true, row});
+}
+
+QList<RowOutcome> PredictOutcomes(const QList<PlanRow>& rows)
+{
+    OutcomeJudge judge(OutcomeJudge::Disk::Simulated);
+    QList<RowOutcome> out;
+    out.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const RowOutcome o = judge.judge(rows.at(i).from, rows.at(i).to);
+        if (o.outcome == Outcome::Rename)
+            judge.renamed(int(i + 1), rows.at(i).from, rows.at(i).to);
+        out.append(o);
+    }
+    return out;
+}
+
+QString KeptReason(const RowOutcome& outcome, const QString& target)
+{
+    switch (outcome.outcome) {
+    case Outcome::Exists:
+        return u"a file named "_s + FileNameOfPath(target) + u" already exists"_s;
+    case Outcome::Taken:
+        return u"row "_s + QString::number(outcome.byRow) + u" took this name first"_s;
+    case Outcome::Gone:
+        return u"the file is no longer there"_s;
+    case Outcome::Rename:
+    case Outcome::Same:
+        break;
+    }
+    return {};
+}
+
+QString OutcomeToolTip(const RowOutcome& outcome, const QString& target)
+{
+    switch (outcome.outcome) {
+    case Outcome::Exists:
+        return u"Keeps its name: a file named "_s + FileNameOfPath(target) + u" already exists"_s;
+    case Outcome::Taken:
+        return u"Keeps its name: row "_s + QString::number(outcome.byRow) + u" takes this name first"_s;
+    case Outcome::Same:
+        return u"Unchanged: the new name is the old one"_s;
+    case Outcome::Gone:
+        return u"Keeps its name: the file is no longer there"_s;
+    case Outcome::Rename:
+        break;
+    }
+    return {};
+}
+
+QString DoneMessage(const QList<KeptFile>& kept, int shown)
+{
+    QString text = u"Done."_s;
+    if (kept.isEmpty())
+        return text;
+    const qsizetype n = kept.size();
+    text += u"\n\n"_s + QString::number(n) + u" files kept their names:"_s;
+    const qsizetype lines = shown > 0 ? std::min<qsizetype>(n, shown) : n;
+    for (qsizetype i = 0; i < lines; ++i)
+        // Escaped as in a plan, so that a line break in a name cannot fake another line.
+        text += u'\n' + EscapePlanField(kept.at(i).path) + u"  - "_s + kept.at(i).reason;
+    if (lines < n)
+        text += u"\n… and "_s + QString::number(n - lines) + u" more"_s;
+    return text;
+}
+
+QString PredictedCountsLine(const QList<RowOutcome>& outcomes)
+{
+    int exists = 0, taken = 0, gone = 0;
+    for (const RowOutcome& o : outcomes) {
+        exists += o.outcome == Outcome::Exists;
+        taken += o.outcome == Outcome::Taken;
+        gone += o.outcome == Outcome::Gone;
+    }
+    const int kept = exists + taken + gone;
+    if (kept == 0)
+        return {};
+    QStringList parts;
+    if (exists > 0)
+        parts.append(QString::number(exists) + u" exists"_s);
+    if (taken > 0)
+        parts.append(QString::number(taken) + u" taken"_s);
+    if (gone > 0)
+        parts.append(QString::number(gone) + u" gone"_s);
+    return QString::number(kept) + u" of "_s + QString::number(outcomes.size()) +
+           u" rows would keep their names: "_s + parts.join(u", "_s);
+}
+
+QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes)
+{
+    if (rows.isEmpty())
+        return u"[]\n"_s;
+    QString out = u"[\n"_s;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Outcome o = i < outcomes.size() ? outcomes.at(i).outcome : Outcome::Rename;
+        out += u"  {\"from\": "_s + JsonString(rows.at(i).from) + u", \"to\": "_s +
+               JsonString(rows.at(i).to) + u", \"outcome\": "_s + JsonString(OutcomeName(o)) + u'}';
+        out += i + 1 < rows.size() ? u",\n"_s : u"\n"_s;
+    }
+    return out + u"]\n"_s;
+}

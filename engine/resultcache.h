@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/documentinfo.h"
+#include "engine/pdftools.h"
+
+#include <QString>
+#include <optional>
+
+// What identifies one state of a file's bytes without reading them. The change time moves on
+// every write, even one that puts the old size and modification time back.
+struct FileStamp
+{
+    quint64 dev = 0;
+    quint64 ino = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file the path names (links followed), or nothing when it cannot be read.
+std::optional<FileStamp> StampOf(const QString& path);
+
+struct TextResult
+{
+    TextOutcome outcome = TextOutcome::NoText;
+    QString text; // only for TextReady
+};
+
+// The tools' results for files that have not changed, for the life of the program. Document
+// information is always kept; extracted text up to a budget, least recently used out first.
+class ResultCache
+{
+public:
+    static ResultCache& shared();
+
+    std::optional<DocumentInfo> info(const FileStamp& file, const ToolIdentity& tool);
+    void putInfo(const FileStamp& file, const ToolIdentity& tool, const DocumentInfo& info);
+    std::optional<TextResult> text(const FileStamp& file, const ToolIdentity& tool);
+    void putText(const FileStamp& file, const ToolIdentity& tool, const TextResult& result);
+
+    void setTextBudget(qint64 bytes);
+    qint64 textBytes() const;
+    void clear();
+
+    ResultCache();
+    ~ResultCache();
+    ResultCache(const ResultCache&) = delete;
+    ResultCache& operator=(const ResultCache&) = delete;
+
+private:
+    struct Store;
+    Store* m_store;
+};
+
+inline constexpr qint64 kTextCacheBudget = qint64(64) * 1024 * 1024;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/documentinfo.h"
+#include "engine/pdftools.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class PassHost;
+
+// How many tool runs a preview keeps going at once: PENDREL_JOBS, else the number of processors
+// (at most kDefaultJobsCap); a value set here (pendrel-cli --jobs) wins over both.
+int PreviewJobs();
+void SetPreviewJobs(std::optional<int> jobs);
+inline constexpr int kDefaultJobsCap = 8;
+inline constexpr int kMaxJobs = 64;
+// A jobs count as the user writes it, or nothing when it is not a whole number 1 to kMaxJobs.
+std::optional<int> ParseJobs(const QString& text);
+
+// Where a preview gets each file's tool results: the result cache, a run started ahead of the
+// file's turn, or a run now. The caller asks in list order; what it asks for at file i (the
+// tool, the path) decides what is run ahead, and anything fetched ahead that no longer fits is
+// dropped. With one job, every run is started at its file's turn, as the one-at-a-time pass does.
+class ToolFetcher
+{
+public:
+    ToolFetcher(PassHost& host, int jobs);
+    ~ToolFetcher(); // ends every run still going, at once, and removes the slot folders
+
+    // As ReadDocumentInfo and ExtractDocumentText, failure included.
+    DocumentInfo info(int i, const QString& path, const ToolRun& run, QString* failure = nullptr);
+    TextOutcome text(int i, const QString& path, const ToolRun& run, QString* failure = nullptr);
+    // The text of the last TextReady outcome. Throws like ReadResultText.
+    QString resultText();
+
+    ToolFetcher(const ToolFetcher&) = delete;
+    ToolFetcher& operator=(const ToolFetcher&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};

@@ -1,0 +1,68 @@
+#include "common/branding.h"
+#include "common/filehelpers.h"
+#include "engine/journal.h"
+#include "engine/passes.h"
+#include "engine/passhost.h"
+#include "engine/renamepass.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+bool nameHeld(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The record's rows backwards, each from its new name to its old one.
+class ReversedRows : public RenameRows
+{
+public:
+    explicit ReversedRows(const QList<PlanRow>& rows) : m_rows(rows) {}
+
+    int count() override { return int(m_rows.size()); }
+    QString from(int i) override { return m_rows.at(m_rows.size() - i).to; }
+    QString to(int i) override { return m_rows.at(m_rows.size() - i).from; }
+    Step judge(int, const QString& from, const QString& to) override
+    {
+        const bool renamedFile = IsExistingFile(from);
+        const bool oldNameHeld = nameHeld(to);
+        if (!renamedFile && oldNameHeld && !nameHeld(from))
+            return {Step::Pass, {}}; // the rename never happened (or is taken back already)
+        if (!renamedFile)
+            return {Step::KeepsName, u"the renamed file is gone"_s};
+        if (oldNameHeld)
+            return {Step::KeepsName, raceReason(to)};
+        return {};
+    }
+    void renamed(int, const QString&, const QString&) override {}
+    QString raceReason(const QString&) override { return u"the old name is taken by now"_s; }
+
+private:
+    const QList<PlanRow>& m_rows;
+};
+} // namespace
+
+RenameResult RunUndo(PassHost& host, const QString& id)
+{
+    const QString folder = host.journalFolder();
+    const JournalRecord record = id.isEmpty() ? NewestUndoable(folder) : ReadJournal(folder, id);
+    RenameResult result;
+    if (record.id.isEmpty()) {
+        result.notStarted = true;
+        host.showMessage(id.isEmpty() ? u"There are no renames to undo."_s
+                                      : u"There is no record of the renames "_s + id + u'.',
+                         ApplicationTitle(), MessageIcon::None);
+        return result;
+    }
+    ReversedRows rows(record.rows);
+    result = RunRenamePass(host, rows, record.id);
+    if (!result.quit && !result.notStarted && !result.journalFailed)
+        MarkJournalUndone(folder, record.id, host.now());
+    return result;
+}

@@ -1,0 +1,233 @@
+// pendrel-cli's predicted outcomes, undo record and undo, end to end with the real program.
+
+#include "common/filehelpers.h"
+#include "engine/journal.h"
+#include "tests/passes/pdffiles.h"
+#include "tests/passes/qstringprint.h"
+#include "tests/support/scratch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct UndoCliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// The program with its undo records in the scratch folder.
+class Cli
+{
+public:
+    explicit Cli(const Scratch& s) : m_s(s)
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(u"XDG_STATE_HOME"_s, s.file(u"state"_s));
+    }
+    QString journal() const { return m_s.file(u"state/pendrel/journal"_s); }
+
+    QProcess* start(const QStringList& args) const
+    {
+        auto* p = new QProcess;
+        p->setWorkingDirectory(m_s.path());
+        p->setProcessEnvironment(m_env);
+        p->start(BuildBinDir() + u"/pendrel-cli"_s, args);
+        return p;
+    }
+    UndoCliRun run(const QStringList& args, const QByteArray& input = {}) const
+    {
+        std::unique_ptr<QProcess> p(start(args));
+        if (!input.isNull()) {
+            p->write(input);
+            p->closeWriteChannel();
+        }
+        UndoCliRun r;
+        if (!p->waitForFinished(120000))
+            ADD_FAILURE() << "pendrel-cli did not finish";
+        r.code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+        r.out = QString::fromUtf8(p->readAllStandardOutput());
+        r.err = QString::fromUtf8(p->readAllStandardError());
+        return r;
+    }
+
+private:
+    const Scratch& m_s;
+    QProcessEnvironment m_env;
+};
+
+QString row(const QString& from, const QString& to)
+{
+    return EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n';
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+qint64 sizeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+} // namespace
+
+TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
+{
+    Scratch s;
+    Cli cli(s);
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Report"_s);
+    const QString b = MakeTextPdf(s, u"b.pdf"_s, u"Report"_s);
+    const QString c = MakeTextPdf(s, u"c.pdf"_s, u"Held"_s);
+    const QString d = MakeTextPdf(s, u"d.pdf"_s, u"d"_s);
+    s.write(u"Held.pdf"_s, "held");
+
+    UndoCliRun r = cli.run({u"--json"_s, a, b, c, d});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const auto json = [](const QString& from, const QString& to, const char* outcome) {
+        return u"  {\"from\": \""_s + from + u"\", \"to\": \""_s + to + u"\", \"outcome\": \""_s +
+               QString::fromLatin1(outcome) + u"\"}"_s;
+    };
+    EXPECT_EQ(r.out, u"[\n"_s + json(a, s.file(u"Report.pdf"_s), "rename") + u",\n"_s +
+                         json(b, s.file(u"Report.pdf"_s), "taken") + u",\n"_s +
+                         json(c, s.file(u"Held.pdf"_s), "exists") + u",\n"_s + json(d, d, "same") +
+                         u"\n]\n"_s);
+    EXPECT_EQ(r.err, u"2 of 4 rows would keep their names: 1 exists, 1 taken\n"_s);
+
+    // The plain form is unchanged, so saved plans keep working.
+    r = cli.run({a, b, c, d});
+    EXPECT_EQ(r.out, row(a, s.file(u"Report.pdf"_s)) + row(b, s.file(u"Report.pdf"_s)) +
+                         row(c, s.file(u"Held.pdf"_s)) + row(d, d));
+
+    r = cli.run({u"--execute"_s, a, b, c, d});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, u"Done.\n\n2 files kept their names:\n"_s + b + u"  - row 1 took this name first\n"_s +
+                         c + u"  - a file named Held.pdf already exists\n"_s);
+}
+
+TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
+{
+    Scratch s;
+    Cli cli(s);
+    const QString a = s.write(u"a\tb.pdf"_s, "a");
+    const QString x = s.file(u"x.pdf"_s);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, row(a, x).toUtf8()).code, 0);
+
+    UndoCliRun r = cli.run({u"--history"_s});
+    const QList<JournalRecord> records = ReadJournals(cli.journal());
+    ASSERT_EQ(records.size(), 1);
+    const QString id = records.first().id;
+    EXPECT_EQ(r.out, id + u'\t' + records.first().start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) +
+                         u"\t1 rename\t"_s + s.path() + u"/\n"_s);
+
+    r = cli.run({u"--undo"_s, id, u"--json"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + x + u"\", \"to\": \""_s + s.path() + u"/a\\tb.pdf\"}\n]\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(contents(a), "a");
+    EXPECT_TRUE(cli.run({u"--history"_s}).out.split(u'\n').at(1).endsWith(u"\tundone"_s));
+
+    // Nothing left: said, and no success.
+    r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, u"There are no renames to undo.\n"_s);
+
+    // A file that appeared under the old name is never overwritten, and the undo says so.
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, row(a, x).toUtf8()).code, 0);
+    s.write(u"a\tb.pdf"_s, "newcomer");
+    r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - the old name is taken by now\n"_s);
+    EXPECT_EQ(contents(a), "newcomer");
+    EXPECT_EQ(contents(x), "a");
+}
+
+TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
+{
+    Scratch s;
+    Cli cli(s);
+    s.write(u"state/pendrel"_s, "a file where the folder goes");
+    const QString a = s.write(u"a.pdf"_s, "a");
+    const QString b = s.file(u"b.pdf"_s);
+
+    UndoCliRun r = cli.run({u"--apply"_s, u"-"_s}, row(a, b).toUtf8());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              u"Pendrel cannot make the folder of its undo records, "_s + cli.journal() +
+                  u" (Not a directory).\nNothing was renamed. Give --no-journal to rename without an undo "
+                  u"record.\n"_s);
+    EXPECT_EQ(contents(a), "a");
+
+    r = cli.run({u"--apply"_s, u"-"_s, u"--no-journal"_s}, row(a, b).toUtf8());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(contents(b), "a");
+}
+
+TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
+{
+    Scratch s;
+    Cli cli(s);
+    constexpr int kFiles = 2000;
+    QByteArray plan;
+    QStringList sources;
+    for (int i = 0; i < kFiles; ++i) {
+        sources.append(s.write(u"in/scan %1.pdf"_s.arg(i), QByteArray::number(i)));
+        plan += row(sources.last(), s.file(u"in/%1 renamed.pdf"_s.arg(i))).toUtf8();
+    }
+    const QString planFile = s.write(u"plan.tsv"_s, plan);
+
+    // The kill must land while renames go on; a pass that ended first is undone and tried again.
+    bool killedMidway = false;
+    for (int attempt = 0; attempt < 10 && !killedMidway; ++attempt) {
+        std::unique_ptr<QProcess> p(cli.start({u"--apply"_s, planFile}));
+        ASSERT_TRUE(p->waitForStarted());
+        const QStringList before = QDir(cli.journal()).entryList({u"*.tsv"_s}, QDir::Files);
+        QString record;
+        QElapsedTimer clock;
+        clock.start();
+        while (!p->waitForFinished(0) && clock.elapsed() < 60000) {
+            if (record.isEmpty()) {
+                const QStringList names = QDir(cli.journal()).entryList({u"*.tsv"_s}, QDir::Files);
+                for (const QString& name : names) {
+                    if (!before.contains(name))
+                        record = JoinPath(cli.journal(), name);
+                }
+            } else if (sizeOf(record) > 20000) {
+                ::kill(pid_t(p->processId()), SIGKILL);
+                break;
+            }
+        }
+        p->waitForFinished();
+        killedMidway = p->exitStatus() == QProcess::CrashExit;
+        if (!killedMidway) {
+            ASSERT_EQ(cli.run({u"--undo"_s}).code, 0);
+        }
+    }
+    ASSERT_TRUE(killedMidway);
+    int moved = 0;
+    for (const QString& source : sources)
+        moved += !QFile::exists(source);
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, kFiles);
+
+    const UndoCliRun r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, u"Done.\n"_s);
+    EXPECT_EQ(QDir(s.file(u"in"_s)).entryList(QDir::Files).size(), kFiles);
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_EQ(contents(sources.at(i)), QByteArray::number(i)) << i;
+}

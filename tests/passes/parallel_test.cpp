@@ -1,0 +1,263 @@
+#include "common/events.h"
+#include "common/runner.h"
+#include "engine/passes.h"
+#include "engine/pdftools.h"
+#include "engine/resultcache.h"
+#include "engine/toolfetch.h"
+#include "tests/passes/fakehost.h"
+#include "tests/passes/pdffiles.h"
+#include "tests/passes/qstringprint.h"
+#include "tests/support/scratch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the tool runs a pass starts, and starts them through the shell as usual.
+class CountingStarter : public ProcessStarter
+{
+public:
+    int starts = 0;
+    std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) override
+    {
+        ++starts;
+        return ShellStarter().start(command, windowStyle, error);
+    }
+};
+
+struct StarterScope
+{
+    explicit StarterScope(ProcessStarter* s) { SetProcessStarter(s); }
+    ~StarterScope() { SetProcessStarter(nullptr); }
+};
+
+struct JobsScope
+{
+    explicit JobsScope(int jobs) { SetPreviewJobs(jobs); }
+    ~JobsScope() { SetPreviewJobs(std::nullopt); }
+};
+
+// Everything a pass leaves in the temporary folder but a possible "result.txt", folders included.
+QStringList leftInTemp()
+{
+    QStringList names =
+        QDir(TempFolderPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeAll(u"result.txt"_s);
+    names.removeAll(u"pendrel.lock"_s);
+    return names;
+}
+
+// One list of every kind of row: readable, scanned, locked, missing, a duplicate, a non-PDF.
+QStringList mixedList(const Scratch& scratch)
+{
+    const QStringList text = {u"INVOICE No: 4711"_s, u"more text"_s};
+    const QString a = MakeTextPdf(scratch, u"a.pdf"_s, u"Alpha"_s, text);
+    const QString b = MakeTextPdf(scratch, u"sub/b.pdf"_s, u"Beta"_s, {u"REPORT of the year"_s});
+    return {a,
+            MakeScannedPdf(scratch, u"scan.pdf"_s),
+            MakeLockedPdf(scratch, u"locked.pdf"_s, u"Locked"_s),
+            scratch.file(u"missing.pdf"_s),
+            b,
+            a,
+            scratch.write(u"junk.pdf"_s, "not a pdf at all"),
+            MakeTextPdf(scratch, u"c.pdf"_s, u"Gamma"_s, text),
+            b};
+}
+
+struct ModeCase
+{
+    const char* name;
+    QString choice;
+    // After this many files the user switches to the other mode (0: never).
+    int switchAfter;
+    // The temporary folder has no room for the copies of the PDFs.
+    bool tightTemp = false;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void setMode(FakeHost& host, bool content)
+{
+    host.choice = content ? u"Content"_s : u"%No:00% %Title%"_s;
+    host.nameTemplate = u"%No:00% %Title%"_s;
+    host.position = u"1"_s;
+    host.length = u"7"_s;
+}
+
+FakeHost runWith(int jobs, const QStringList& files, const ModeCase& c)
+{
+    JobsScope scope(jobs);
+    FakeHost host;
+    host.files = files;
+    const bool content = c.choice == u"Content"_s;
+    setMode(host, content);
+    host.afterFile = [&](int n) {
+        if (n == c.switchAfter)
+            setMode(host, !content);
+    };
+    RunPreview(host);
+    return host;
+}
+
+class SideBySide : public ::testing::TestWithParam<ModeCase>
+{
+};
+
+} // namespace
+
+TEST_P(SideBySide, GivesWhatOneAtATimeGives)
+{
+    const ModeCase& c = GetParam();
+    Scratch scratch;
+    const QStringList files = mixedList(scratch);
+    if (c.tightTemp) {
+        const QString temp = TempFolderPath();
+        SetFreeSpaceProbe([temp](const QString& folder) {
+            return folder == temp || folder.startsWith(temp + u'/') ? 0 : qint64(1) << 30;
+        });
+    }
+
+    ResultCache::shared().clear();
+    const FakeHost one = runWith(1, files, c);
+    ResultCache::shared().clear();
+    CountingStarter counter;
+    StarterScope starterScope(&counter);
+    const FakeHost four = runWith(4, files, c);
+    const int cold = counter.starts;
+    const FakeHost warm = runWith(4, files, c);
+
+    SetFreeSpaceProbe({});
+    EXPECT_EQ(four.log, one.log);
+    EXPECT_EQ(warm.log, one.log);
+    EXPECT_GT(cold, 0);
+    // Unchanged files in an unchanged mode need no tool the second time.
+    if (c.switchAfter == 0) {
+        EXPECT_EQ(counter.starts, cold);
+    }
+    EXPECT_FALSE(one.rows.isEmpty());
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SideBySide,
+                         ::testing::ValuesIn(std::vector<ModeCase>{
+                             {"Template", u"Title"_s, 0},
+                             {"Content", u"Content"_s, 0},
+                             {"TemplateThenContent", u"Title"_s, 3},
+                             {"ContentThenTemplate", u"Content"_s, 2},
+                             {"ContentWithoutRoomInTheTemporaryFolder", u"Content"_s, 0, true},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HangCase
+{
+    const char* name;
+    bool content;
+    const char* tool;
+    QString reason;
+    int rows;
+};
+
+void PrintTo(const HangCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SideBySideTimeLimit : public ::testing::TestWithParam<HangCase>
+{
+};
+
+TEST_P(SideBySideTimeLimit, HoldsForEveryRunAndTheListGoesOn)
+{
+    const HangCase& c = GetParam();
+    Scratch scratch;
+    // A tool that answers the check but hangs on every document.
+    const QString fake = scratch.write(u"fakebin/"_s + QString::fromLatin1(c.tool),
+                                       "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    SetRunTimeLimit(300);
+    JobsScope jobs(4);
+    FakeHost host;
+    QStringList files;
+    for (const QString& n : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s})
+        files.append(MakeTextPdf(scratch, n + u".pdf"_s, n));
+    host.files = files;
+    setMode(host, c.content);
+
+    QElapsedTimer clock;
+    clock.start();
+    RunPreview(host);
+    const qint64 took = clock.elapsed();
+    qputenv("PATH", path);
+    SetRunTimeLimit(kDefaultRunTimeLimitMs);
+
+    EXPECT_EQ(host.rows.size(), c.rows);
+    QString expected = u"The following files could not be read:"_s;
+    for (const QString& f : files)
+        expected += u"\n"_s + f + c.reason;
+    EXPECT_EQ(host.messages, QStringList{expected});
+    // Four at once: two rounds of the limit, not six.
+    EXPECT_LT(took, 6 * 300);
+    EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, SideBySideTimeLimit,
+    ::testing::ValuesIn(std::vector<HangCase>{
+        {"TextTool", true, "pdftotext", u"  - the text tool did not finish in time."_s, 0},
+        // The row is still made from what was learnt, and the user hears why it may be poor.
+        {"InformationTool", false, "pdfinfo", u"  - the information tool did not finish in time."_s, 6},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SideBySide, QuitEndsEveryRunningGroupAtOnce)
+{
+    Scratch scratch;
+    // Each run leaves a mark while it sleeps; a run still alive after the pass would finish it.
+    const QString marks = scratch.mkdir(u"marks"_s);
+    const QString fake =
+        scratch.write(u"fakebin/pdftotext"_s, (u"#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nm=$(mktemp "_s +
+                                               marks + u"/run.XXXXXX)\n/bin/sleep 1\necho late > \"$m\"\n"_s)
+                                                  .toUtf8());
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    JobsScope jobs(4);
+    FakeHost host;
+    for (const QString& n : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s})
+        host.files.append(MakeTextPdf(scratch, n + u".pdf"_s, n));
+    setMode(host, true);
+    int started = 0;
+    // The user closes the window once all four runs are going.
+    SetEventHook([&] {
+        started = int(QDir(marks).entryList(QDir::Files).size());
+        if (started >= 4)
+            host.quit = true;
+    });
+
+    const PreviewResult result = RunPreview(host);
+    SetEventHook({});
+    qputenv("PATH", path);
+
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(started, 4);
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(leftInTemp(), QStringList{});
+    // No group outlived the pass: every mark stays empty.
+    ::usleep(1500 * 1000);
+    for (const QString& m : QDir(marks).entryList(QDir::Files))
+        EXPECT_EQ(QFileInfo(marks + u"/"_s + m).size(), 0) << m.toStdString();
+}

@@ -1,0 +1,254 @@
+// The undo record of rename passes and the undo itself, on real files in scratch folders.
+
+#include "common/filehelpers.h"
+#include "engine/journal.h"
+#include "engine/passes.h"
+#include "tests/passes/fakehost.h"
+#include "tests/passes/qstringprint.h"
+#include "tests/support/scratch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+int mode(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+struct Pass
+{
+    Scratch s;
+    FakeHost host;
+    Pass() { host.journalDir = s.file(u"state/pendrel/journal"_s); }
+
+    RenameResult rename(const QList<std::pair<QString, QString>>& rows)
+    {
+        host.rows = rows;
+        host.messages.clear();
+        return RunRenames(host);
+    }
+    RenameResult undo(const QString& id = {})
+    {
+        host.messages.clear();
+        return RunUndo(host, id);
+    }
+};
+
+class HostileNames : public ::testing::TestWithParam<QString>
+{
+};
+
+TEST_P(HostileNames, RenameThenUndoRestoresEveryName)
+{
+    Pass p;
+    const QString odd = p.s.write(GetParam() + u" 1.pdf"_s, "odd");
+    const QString plain = p.s.write(u"plain.pdf"_s, "plain");
+    const QString oddTarget = p.s.file(GetParam() + u" 2.pdf"_s);
+    const RenameResult done = p.rename({{odd, p.s.file(u"renamed.pdf"_s)}, {plain, oddTarget}});
+    ASSERT_EQ(done.renamed, 2);
+    EXPECT_EQ(contents(oddTarget), "plain");
+
+    const QString record = JoinPath(p.host.journalDir, done.journalId + u".tsv"_s);
+    EXPECT_EQ(mode(record), 0600);
+    EXPECT_EQ(mode(p.host.journalDir), 0700);
+    EXPECT_EQ(mode(p.s.file(u"state/pendrel"_s)), 0700);
+
+    const RenameResult undone = p.undo();
+    EXPECT_EQ(undone.renamed, 2);
+    EXPECT_TRUE(undone.kept.isEmpty());
+    EXPECT_EQ(contents(odd), "odd");
+    EXPECT_EQ(contents(plain), "plain");
+    EXPECT_EQ(contents(oddTarget), "<absent>");
+    EXPECT_EQ(p.host.messages, QStringList{u"Done."_s});
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).undone);
+    EXPECT_EQ(ReadJournal(p.host.journalDir, undone.journalId).undoOf, done.journalId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
+                         ::testing::Values(u"it's \"quoted\""_s, u"$(touch pwned) `id`"_s, u"new\nline"_s,
+                                           u"tab\there"_s, u"back\\slash \\t"_s, u"Ünïcødé 文書 😀"_s,
+                                           u"# not a comment"_s, u"\r\x01\x7f"_s));
+
+enum class Meddling
+{
+    None,
+    OldNameRecreated,
+    RenamedFileRemoved,
+    OldNameIsAFolder,
+};
+
+struct UndoCase
+{
+    const char* name;
+    Meddling meddling;
+    const char* keptReason; // empty when the undo goes through
+};
+
+class UndoNeverOverwrites : public ::testing::TestWithParam<UndoCase>
+{
+};
+
+TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
+{
+    const UndoCase& c = GetParam();
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    ASSERT_EQ(p.rename({{a, b}}).renamed, 1);
+    switch (c.meddling) {
+    case Meddling::None:
+        break;
+    case Meddling::OldNameRecreated:
+        p.s.write(u"a.pdf"_s, "newcomer");
+        break;
+    case Meddling::RenamedFileRemoved:
+        QFile::remove(b);
+        break;
+    case Meddling::OldNameIsAFolder:
+        p.s.mkdir(u"a.pdf"_s);
+        break;
+    }
+
+    const RenameResult r = p.undo();
+
+    const QString reason = QString::fromUtf8(c.keptReason);
+    if (reason.isEmpty()) {
+        EXPECT_TRUE(r.kept.isEmpty());
+        EXPECT_EQ(contents(a), "a");
+        return;
+    }
+    ASSERT_EQ(r.kept.size(), 1);
+    EXPECT_EQ(r.kept.first().path, b);
+    EXPECT_EQ(r.kept.first().reason, reason);
+    EXPECT_EQ(p.host.messages.last(), u"Done.\n\n1 files kept their names:\n"_s + b + u"  - "_s + reason);
+    EXPECT_EQ(r.renamed, 0);
+    if (c.meddling == Meddling::OldNameRecreated) {
+        EXPECT_EQ(contents(a), "newcomer");
+        EXPECT_EQ(contents(b), "a");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoNeverOverwrites,
+                         ::testing::ValuesIn(std::vector<UndoCase>{
+                             {"NothingChanged", Meddling::None, ""},
+                             {"OldNameRecreated", Meddling::OldNameRecreated, "the old name is taken by now"},
+                             {"RenamedFileRemoved", Meddling::RenamedFileRemoved, "the renamed file is gone"},
+                             {"OldNameIsAFolder", Meddling::OldNameIsAFolder, "the old name is taken by now"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Undo, IsAStackThatSkipsUndoRecordsAndChainsComeBackInReverse)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.write(u"b.pdf"_s, "b");
+    // One pass moves a chain: b out of the way, then a into b's old name.
+    const RenameResult first = p.rename({{b, p.s.file(u"c.pdf"_s)}, {a, b}});
+    ASSERT_EQ(first.renamed, 2);
+    const QString d = p.s.write(u"d.pdf"_s, "d");
+    const RenameResult second = p.rename({{d, p.s.file(u"e.pdf"_s)}});
+    ASSERT_EQ(second.renamed, 1);
+
+    EXPECT_EQ(p.undo().renamed, 1);
+    EXPECT_EQ(contents(d), "d");
+    EXPECT_EQ(p.undo().renamed, 2);
+    EXPECT_EQ(contents(a), "a");
+    EXPECT_EQ(contents(b), "b");
+    const RenameResult none = p.undo();
+    EXPECT_TRUE(none.notStarted);
+    EXPECT_EQ(p.host.messages, QStringList{u"There are no renames to undo."_s});
+
+    // An undo chosen by ID can be taken back too: that is a redo the user asked for by name.
+    const QList<JournalRecord> history = ReadJournals(p.host.journalDir);
+    ASSERT_EQ(history.size(), 4);
+    EXPECT_EQ(history.at(0).undoOf, first.journalId);
+    EXPECT_EQ(history.at(1).undoOf, second.journalId);
+    EXPECT_EQ(p.undo(history.at(1).id).renamed, 1);
+    EXPECT_EQ(contents(p.s.file(u"e.pdf"_s)), "d");
+}
+
+TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
+{
+    Pass p;
+    const QString a = p.s.write(u"renamed a.pdf"_s, "a");
+    const QString b = p.s.write(u"b.pdf"_s, "b"); // its rename was on record but never happened
+    QDir().mkpath(p.host.journalDir);
+    const QString record = JoinPath(p.host.journalDir, u"20260101-120000-000.tsv"_s);
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# pendrel journal\t2026-01-01T12:00:00.000Z\n" + QFile::encodeName(p.s.file(u"a.pdf"_s)) + '\t' +
+            QFile::encodeName(a) + '\n' + QFile::encodeName(b) + '\t' +
+            QFile::encodeName(p.s.file(u"B.pdf"_s)) + "\n/half/written\t/ro");
+    f.close();
+
+    const JournalRecord r = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s);
+    EXPECT_EQ(r.renamed, -1);
+    EXPECT_EQ(r.renameCount(), 2);
+
+    const RenameResult undone = p.undo();
+    EXPECT_EQ(undone.renamed, 1);
+    EXPECT_TRUE(undone.kept.isEmpty());
+    EXPECT_EQ(contents(p.s.file(u"a.pdf"_s)), "a");
+    EXPECT_EQ(contents(b), "b");
+}
+
+TEST(Journal, ARecordThatCannotBeMadeStopsThePassUnlessTheUserSaysGoOn)
+{
+    Pass p;
+    // Root may write anywhere, so the record is blocked by a file where its folder should be.
+    p.s.write(u"state/pendrel"_s, "in the way");
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+
+    RenameResult r = p.rename({{a, b}});
+    EXPECT_TRUE(r.notStarted);
+    EXPECT_EQ(r.renamed, 0);
+    EXPECT_EQ(p.host.log,
+              QStringList{u"question: Pendrel cannot make the folder of its undo records, "_s +
+                          p.host.journalDir + u" (Not a directory).\n\nRename without an undo record?"_s});
+    EXPECT_EQ(contents(a), "a");
+
+    p.host.answer = true;
+    r = p.rename({{a, b}});
+    EXPECT_EQ(r.renamed, 1);
+    EXPECT_TRUE(r.journalId.isEmpty());
+    EXPECT_EQ(contents(b), "a");
+}
+
+TEST(Journal, KeepsTheNewestHundredAndNoEmptyRecords)
+{
+    Scratch s;
+    const QString folder = s.file(u"journal"_s);
+    const QDateTime start(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < kJournalsKept + 5; ++i) {
+        JournalWriter w;
+        ASSERT_TRUE(w.open(folder, start.addSecs(i)));
+        w.append(u"/x/%1"_s.arg(i), u"/y/%1"_s.arg(i));
+        ASSERT_TRUE(w.finish(1));
+    }
+    JournalWriter empty;
+    ASSERT_TRUE(empty.open(folder, start.addDays(1)));
+    ASSERT_TRUE(empty.finish(0));
+
+    const QList<JournalRecord> kept = ReadJournals(folder);
+    ASSERT_EQ(kept.size(), kJournalsKept);
+    EXPECT_EQ(kept.first().rows.first().from, u"/x/%1"_s.arg(kJournalsKept + 4));
+    EXPECT_EQ(kept.last().rows.first().from, u"/x/5"_s);
+    EXPECT_EQ(kept.first().start, start.addSecs(kJournalsKept + 4));
+}
+} // namespace

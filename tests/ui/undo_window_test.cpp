@@ -1,0 +1,138 @@
+// The window's marks on preview rows that would keep their names, its kept-files message and
+// its undo, through the real widgets and real message boxes answered by the test.
+
+#include "common/branding.h"
+#include "common/events.h"
+#include "engine/journal.h"
+#include "tests/passes/pdffiles.h"
+#include "tests/support/scratch.h"
+#include "tests/ui/windowtesting.h"
+#include "ui/boxmessenger.h"
+#include "ui/filelistview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class WindowUndoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetQuitRequest();
+        SetMessenger(&boxes);
+        w.form->setMessenger(&boxes);
+        SetEventHook([] { QCoreApplication::processEvents(); });
+    }
+    void TearDown() override
+    {
+        SetEventHook({});
+        SetMessenger(nullptr);
+        ResetQuitRequest();
+    }
+
+    Scratch scratch;
+    MemorySettingsStore settings;
+    WindowUnderTest w{settings};
+    BoxMessenger boxes{w.form.get()};
+    BoxAnswerer answerer;
+};
+
+TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
+{
+    const QString a = MakeTextPdf(scratch, u"in/a.pdf"_s, u"Report"_s);
+    const QString b = MakeTextPdf(scratch, u"in/b.pdf"_s, u"Report"_s);
+    const QString c = MakeTextPdf(scratch, u"in/c.pdf"_s, u"Held"_s);
+    const QString d = MakeTextPdf(scratch, u"in/d.pdf"_s, u"Other"_s);
+    scratch.write(u"in/Held.pdf"_s, "held");
+    for (const QString& f : {a, b, c, d})
+        w->ListView1->append(f);
+    w->Combo1->setCurrentIndex(4);
+    w->Text1->setText(u"%Title%"_s);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+
+    QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+    ASSERT_EQ(w->previewCount(), 4);
+    const QStringList tips = {
+        QString(),
+        u"Keeps its name: row 1 takes this name first"_s,
+        u"Keeps its name: a file named Held.pdf already exists"_s,
+        QString(),
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QTreeWidgetItem* item = w->ListView2->topLevelItem(i);
+        EXPECT_EQ(item->toolTip(1), tips.at(i)) << i;
+        EXPECT_EQ(item->icon(1).isNull(), tips.at(i).isEmpty()) << i;
+        EXPECT_EQ(item->foreground(1) == w->ListView2->palette().brush(QPalette::Disabled, QPalette::Text),
+                  !tips.at(i).isEmpty())
+            << i;
+    }
+
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_EQ(answerer.seen[0].text, u"Done.\n\n2 files kept their names:\n"_s + b +
+                                         u"  - row 1 took this name first\n"_s + c +
+                                         u"  - a file named Held.pdf already exists"_s);
+
+    // Ctrl+Z asks, No leaves everything; the context menu's entry asks again, Yes undoes.
+    const JournalRecord last = NewestUndoable(w->journalFolder());
+    const QString question = u"Undo the 2 renames made at "_s +
+                             last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"?"_s;
+    answerer.answers = {QMessageBox::No, QMessageBox::Yes};
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    QTest::keyClick(w->ListView1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(answerer.seen.size(), 2);
+    EXPECT_EQ(answerer.seen[1].text, question);
+    EXPECT_EQ(answerer.seen[1].buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    EXPECT_FALSE(QFile::exists(a));
+
+    EXPECT_EQ(w->ListView2->undoAction()->text(), u"Undo last renames"_s);
+    w->ListView2->undoAction()->trigger();
+    ASSERT_EQ(answerer.seen.size(), 4);
+    EXPECT_EQ(answerer.seen[2].text, question);
+    EXPECT_EQ(answerer.seen[3].text, u"Done."_s);
+    for (const QString& f : {a, b, c, d})
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_EQ(QDir(scratch.file(u"in"_s)).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
+{
+    for (int i = 1; i <= 23; ++i)
+        w->addPreviewRow(scratch.file(u"gone %1.pdf"_s.arg(i, 2, 10, QChar(u'0'))), scratch.file(u"x.pdf"_s));
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    const QStringList lines = answerer.seen[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3 + 20 + 1);
+    EXPECT_EQ(lines.at(2), u"23 files kept their names:"_s);
+    EXPECT_EQ(lines.at(22), scratch.file(u"gone 20.pdf"_s) + u"  - the file is no longer there"_s);
+    EXPECT_EQ(lines.last(), u"… and 3 more"_s);
+}
+
+TEST_F(WindowUndoTest, AnUnwritableRecordAsksBeforeRenamingWithoutOne)
+{
+    scratch.write(u"state/pendrel"_s, "in the way");
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.file(u"state"_s)));
+    const QString a = scratch.write(u"a.pdf"_s, "a");
+    w->addPreviewRow(a, scratch.file(u"b.pdf"_s));
+    answerer.answers = {QMessageBox::No};
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    qputenv("XDG_STATE_HOME", state);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_EQ(answerer.seen[0].text, u"Pendrel cannot make the folder of its undo records, "_s +
+                                         scratch.file(u"state/pendrel/journal"_s) +
+                                         u" (Not a directory).\n\nRename without an undo record?"_s);
+    EXPECT_TRUE(QFile::exists(a));
+}
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/outcome.h"
+
+#include <QList>
+#include <QTreeWidget>
+
+class QAction;
+
+// The preview list: From and To per row, with a mark on every row that the rename pass would not
+// rename (warning icon in the To cell, the To text dimmed, the reason as the To cell's tooltip), and
+// the undo of the last rename pass in its context menu and on Ctrl+Z.
+class PreviewListView : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewListView(QWidget* parent = nullptr);
+
+    // One outcome per row, in row order; rows beyond the list are ignored.
+    void setOutcomes(const QList<RowOutcome>& outcomes);
+    // "Undo last renames", with Ctrl+Z anywhere in the window.
+    QAction* undoAction() const { return m_undo; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QAction* m_undo;
+};

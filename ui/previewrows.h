@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QTimer>
+
+class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The preview list's new rows, handed to the list in batches: every insertion makes the list lay
+// out all its rows again, so with one insertion per file a long list would cost more per row
+// the longer it grew. A batch goes in when its time is up (longer for a longer list, so the
+// laying out stays a small share of the work), before anyone reads the list, and when the pass
+// comes to rest.
+class PreviewRows
+{
+public:
+    explicit PreviewRows(QTreeWidget& list);
+    ~PreviewRows();
+
+    void add(const QString& from, const QString& to);
+    void flush();
+    void clear();
+
+    PreviewRows(const PreviewRows&) = delete;
+    PreviewRows& operator=(const PreviewRows&) = delete;
+
+private:
+    int intervalMs() const;
+
+    QTreeWidget& m_list;
+    QList<QTreeWidgetItem*> m_pending;
+    QElapsedTimer m_lastFlush;
+    QTimer m_timer;
+};
