@@ -201,6 +201,11 @@ bool JournalWriter::finish(int renamed)
     return ok;
 }
 
+JournalRecord ParseJournal(const QString& id, const QByteArray& bytes)
+{
+    return parse(id, bytes);
+}
+
 QList<JournalRecord> ReadJournals(const QString& folder)
 {
     QList<JournalRecord> out;

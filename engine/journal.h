@@ -68,6 +68,8 @@ struct JournalRecord
     int renameCount() const { return renamed >= 0 ? renamed : int(rows.size()); }
 };
 
+// The record a journal file's bytes hold; id empty when they hold no sound record.
+JournalRecord ParseJournal(const QString& id, const QByteArray& bytes);
 // Every readable record, newest first.
 QList<JournalRecord> ReadJournals(const QString& folder);
 // nullopt-like: id empty when there is no such record.

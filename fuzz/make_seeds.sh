@@ -11,7 +11,7 @@ cp -r "$build/bin/Samples" "$scratch/in"
 samples="$scratch/in"
 # Paths in the seeds read as a user's folder, not as this machine's scratch folder.
 home=/home/user/Documents
-mkdir -p documentinfo/seeds contentcut/seeds nametemplate/seeds plan/seeds escape/seeds
+mkdir -p documentinfo/seeds contentcut/seeds nametemplate/seeds plan/seeds escape/seeds journal/seeds
 
 n=0
 for pdf in "$samples"/*.pdf; do
@@ -36,3 +36,19 @@ done
 printf '/a/tab\\there.pdf\t/a/new\\nline.pdf\r\n\r\n/b/\\x1B[2J.pdf\t/b/back\\\\slash.pdf\n' >plan/seeds/escapes
 printf '/a/x\tname\te\\q\n' >plan/seeds/malformed
 printf '/docs/Übersicht – 日本\t\033[31m\r\n\\x41' >escape/seeds/controls
+
+# Undo records of a real pass and of its undo; the first byte picks where the target cuts.
+state="$scratch/state"
+mkdir -p "$state" "$scratch/run"
+chmod 700 "$scratch/run"
+cli() {
+    env XDG_STATE_HOME="$state" XDG_RUNTIME_DIR="$scratch/run" TEMP="$scratch/run" HOME="$scratch" \
+        "$build/bin/pendrel-cli" "$@" >/dev/null 2>&1 || true
+}
+cli --execute "$samples"
+cli --undo
+n=0
+for record in "$state"/pendrel/journal/*.tsv; do
+    n=$((n + 1))
+    { printf '\200'; sed "s#$samples#$home#g" "$record"; } >"journal/seeds/record-$n"
+done

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
-TARGETS="documentinfo contentcut nametemplate plan escape"
+TARGETS="documentinfo contentcut nametemplate plan escape journal"
 
 # The fuzzers need clang and its sanitizer and libFuzzer run-times.
 ./scripts/setup.sh clang-14 libclang-rt-14-dev

@@ -1,0 +1,42 @@
+// An undo record's bytes, as a crash, a full disk or a hand may have left them. A record cut
+// short at any byte never gains a rename: it reads as no record or as the first rows of the
+// whole one. Input: one byte that picks where to cut, then the record.
+#include "engine/journal.h"
+#include "fuzz/fuzzcheck.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void CheckSound(const JournalRecord& r, const QString& id)
+{
+    if (r.id.isEmpty()) {
+        FUZZ_CHECK(r.rows.isEmpty());
+        return;
+    }
+    FUZZ_CHECK(r.id == id && r.start.isValid());
+    for (const PlanRow& row : r.rows) {
+        FUZZ_CHECK(!row.from.isEmpty() && !row.to.isEmpty());
+        FUZZ_CHECK(!row.from.contains(QChar(u'\0')) && !row.to.contains(QChar(u'\0')));
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QString id = u"20261212-235934-482"_s;
+    const JournalRecord whole = ParseJournal(id, bytes);
+    CheckSound(whole, id);
+
+    const JournalRecord cut = ParseJournal(id, bytes.left(bytes.size() * data[0] / 255));
+    CheckSound(cut, id);
+    if (!whole.id.isEmpty() && !cut.id.isEmpty()) {
+        FUZZ_CHECK(cut.rows.size() <= whole.rows.size());
+        for (qsizetype i = 0; i < cut.rows.size(); ++i)
+            FUZZ_CHECK(cut.rows.at(i).from == whole.rows.at(i).from &&
+                       cut.rows.at(i).to == whole.rows.at(i).to);
+    }
+    return 0;
+}
