@@ -384,6 +384,18 @@ struct ToolFetcher::Impl
             run.bar->setText(label.isEmpty() ? kProgressRestText : label);
     }
 
+    // Lets go of file i's finished entry, passing on its failure reason or raising its error.
+    void release(int i, Entry* e, QString* failure)
+    {
+        const QString why = e->failure;
+        const std::exception_ptr error = e->error;
+        entries.erase(i);
+        if (error)
+            std::rethrow_exception(error);
+        if (failure)
+            *failure = why;
+    }
+
     // File i's entry, fetched for this path with this tool, or null when the user quit.
     Entry* turn(int i, const QString& path, Tool tool, const ToolRun& run)
     {
@@ -442,13 +454,7 @@ DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, Q
             return {};
         if (!e->deferred) {
             const DocumentInfo info = e->info;
-            const QString why = e->failure;
-            const std::exception_ptr error = e->error;
-            m->entries.erase(i);
-            if (error)
-                std::rethrow_exception(error);
-            if (failure)
-                *failure = why;
+            m->release(i, e, failure);
             return info;
         }
         m->entries.erase(i);
@@ -483,13 +489,7 @@ TextOutcome ToolFetcher::text(int i, const QString& path, const ToolRun& run, QS
             return TextOutcome::TimedOut;
         if (!e->deferred) {
             m->last = e->text;
-            const QString why = e->failure;
-            const std::exception_ptr error = e->error;
-            m->entries.erase(i);
-            if (error)
-                std::rethrow_exception(error);
-            if (failure)
-                *failure = why;
+            m->release(i, e, failure);
             return m->last.outcome;
         }
         m->entries.erase(i);

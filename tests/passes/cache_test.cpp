@@ -2,6 +2,7 @@
 #include "engine/passes.h"
 #include "engine/resultcache.h"
 #include "engine/toolfetch.h"
+#include "tests/passes/countingstarter.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
 #include "tests/passes/qstringprint.h"
@@ -16,17 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class CountingStarter : public ProcessStarter
-{
-public:
-    int starts = 0;
-    std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) override
-    {
-        ++starts;
-        return ShellStarter().start(command, windowStyle, error);
-    }
-};
 
 struct CacheCase
 {

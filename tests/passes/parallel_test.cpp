@@ -4,6 +4,7 @@
 #include "engine/pdftools.h"
 #include "engine/resultcache.h"
 #include "engine/toolfetch.h"
+#include "tests/passes/countingstarter.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
 #include "tests/passes/qstringprint.h"
@@ -21,18 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Counts the tool runs a pass starts, and starts them through the shell as usual.
-class CountingStarter : public ProcessStarter
-{
-public:
-    int starts = 0;
-    std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) override
-    {
-        ++starts;
-        return ShellStarter().start(command, windowStyle, error);
-    }
-};
 
 struct StarterScope
 {
