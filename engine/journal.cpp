@@ -83,6 +83,10 @@ JournalRecord parse(const QString& id, const QByteArray& bytes)
     const PlanParse plan = ParsePlan(QString::fromUtf8(rows));
     if (plan.errorLine > 0 || !r.start.isValid())
         return r;
+    // Passes record whole paths; a relative one would be taken against whatever folder undo runs in.
+    for (const PlanRow& row : plan.rows)
+        if (!QDir::isAbsolutePath(row.from) || !QDir::isAbsolutePath(row.to))
+            return r;
     r.rows = plan.rows;
     r.id = id;
     return r;
@@ -237,12 +241,18 @@ JournalRecord NewestUndoable(const QString& folder)
 
 bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when)
 {
-    const QByteArray path = QFile::encodeName(JoinPath(folder, id + kSuffix));
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const QString name = JoinPath(folder, id + kSuffix);
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    // A record cut short by a crash ends in half a row, whose rename was never tried: it goes, so
+    // that the mark starts a line of its own instead of joining the half row into a false one.
+    const QByteArray bytes = readAll(name);
+    const off_t end = off_t(bytes.lastIndexOf('\n') + 1);
     const QByteArray line = kUndone + isoTime(when).toUtf8() + '\n';
-    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+    const bool ok = ::ftruncate(fd, end) == 0 && ::lseek(fd, end, SEEK_SET) == end &&
+                    ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }

@@ -60,9 +60,21 @@ RenameResult RunUndo(PassHost& host, const QString& id)
                          ApplicationTitle(), MessageIcon::None);
         return result;
     }
+    // Taking back an undo would bring a pass back while its record still says undone, and a later
+    // undo would then skip it and move files that are not the ones it renamed.
+    if (!record.undoOf.isEmpty()) {
+        result.notStarted = true;
+        host.showMessage(u"The renames "_s + record.id +
+                             u" took back an earlier pass and cannot be undone."_s,
+                         ApplicationTitle(), MessageIcon::None);
+        return result;
+    }
     ReversedRows rows(record.rows);
     result = RunRenamePass(host, rows, record.id);
-    if (!result.quit && !result.notStarted && !result.journalFailed)
+    // Only a pass taken back whole is done with: otherwise the next undo must come back to it, not
+    // go on to older passes whose files this one may still hold.
+    if (!result.quit && !result.notStarted && !result.journalFailed && result.failed == 0 &&
+        result.kept.isEmpty())
         MarkJournalUndone(folder, record.id, host.now());
     return result;
 }

@@ -109,7 +109,8 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
     Pass p;
     const QString a = p.s.write(u"a.pdf"_s, "a");
     const QString b = p.s.file(u"b.pdf"_s);
-    ASSERT_EQ(p.rename({{a, b}}).renamed, 1);
+    const RenameResult done = p.rename({{a, b}});
+    ASSERT_EQ(done.renamed, 1);
     switch (c.meddling) {
     case Meddling::None:
         break;
@@ -127,6 +128,8 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
     const RenameResult r = p.undo();
 
     const QString reason = QString::fromUtf8(c.keptReason);
+    // A pass not taken back whole stays the one the next undo comes back to.
+    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).undone, reason.isEmpty());
     if (reason.isEmpty()) {
         EXPECT_TRUE(r.kept.isEmpty());
         EXPECT_EQ(contents(a), "a");
@@ -173,13 +176,41 @@ TEST(Undo, IsAStackThatSkipsUndoRecordsAndChainsComeBackInReverse)
     EXPECT_TRUE(none.notStarted);
     EXPECT_EQ(p.host.messages, QStringList{u"There are no renames to undo."_s});
 
-    // An undo chosen by ID can be taken back too: that is a redo the user asked for by name.
+    // An undo is not taken back, even by its ID: the pass it undid would be back in effect while
+    // its record says undone.
     const QList<JournalRecord> history = ReadJournals(p.host.journalDir);
     ASSERT_EQ(history.size(), 4);
     EXPECT_EQ(history.at(0).undoOf, first.journalId);
     EXPECT_EQ(history.at(1).undoOf, second.journalId);
-    EXPECT_EQ(p.undo(history.at(1).id).renamed, 1);
-    EXPECT_EQ(contents(p.s.file(u"e.pdf"_s)), "d");
+    EXPECT_TRUE(p.undo(history.at(1).id).notStarted);
+    EXPECT_EQ(p.host.messages, QStringList{u"The renames "_s + history.at(1).id +
+                                           u" took back an earlier pass and cannot be undone."_s});
+    EXPECT_EQ(contents(d), "d");
+}
+
+TEST(Undo, APartlyUndonePassIsTakenUpAgainAndNeverSkipped)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const QString c = p.s.file(u"c.pdf"_s);
+    ASSERT_EQ(p.rename({{a, b}}).renamed, 1);
+    const RenameResult second = p.rename({{b, c}});
+    ASSERT_EQ(second.renamed, 1);
+    p.s.write(u"b.pdf"_s, "newcomer");
+
+    EXPECT_EQ(p.undo().kept.size(), 1);
+    // Again the newer pass, not the older one, which would move the newcomer to a.pdf.
+    const RenameResult again = p.undo();
+    EXPECT_EQ(again.kept.size(), 1);
+    EXPECT_EQ(contents(b), "newcomer");
+    EXPECT_EQ(contents(a), "<absent>");
+
+    QFile::remove(b);
+    EXPECT_EQ(p.undo().renamed, 1);
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, second.journalId).undone);
+    EXPECT_EQ(p.undo().renamed, 1);
+    EXPECT_EQ(contents(a), "a");
 }
 
 TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
@@ -205,6 +236,22 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
     EXPECT_TRUE(undone.kept.isEmpty());
     EXPECT_EQ(contents(p.s.file(u"a.pdf"_s)), "a");
     EXPECT_EQ(contents(b), "b");
+    // The mark replaces the half row instead of joining it into a row of its own.
+    const JournalRecord marked = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s);
+    EXPECT_TRUE(marked.undone);
+    EXPECT_EQ(marked.renameCount(), 2);
+}
+
+TEST(Journal, ARecordWithARelativePathIsNotARecord)
+{
+    Pass p;
+    QDir().mkpath(p.host.journalDir);
+    QFile f(JoinPath(p.host.journalDir, u"20260101-120000-000.tsv"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# pendrel journal\t2026-01-01T12:00:00.000Z\n/d/b.pdf\tvictim.pdf\n");
+    f.close();
+    EXPECT_TRUE(p.undo().notStarted);
+    EXPECT_EQ(p.host.messages, QStringList{u"There are no renames to undo."_s});
 }
 
 TEST(Journal, ARecordThatCannotBeMadeStopsThePassUnlessTheUserSaysGoOn)
