@@ -208,7 +208,17 @@ struct ToolFetcher::Impl
             }
             e.slot = freeSlot();
             slotBusy[e.slot] = true;
-            const QString folder = slotFolder(e.slot);
+            QString folder;
+            try {
+                folder = slotFolder(e.slot);
+            } catch (const AppError&) {
+                // A slot folder that is not ours alone (left by a run under another user, or
+                // opened up since) is never used; the file is read at its turn the old way.
+                release(e);
+                e.deferred = true;
+                e.state = Entry::State::Done;
+                return;
+            }
             const QString result = SlotResultFile(folder);
             if (e.tool == Tool::Info) {
                 DeleteFile(result);

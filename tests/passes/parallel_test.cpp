@@ -1,4 +1,5 @@
 #include "common/events.h"
+#include "common/filehelpers.h"
 #include "common/runner.h"
 #include "engine/passes.h"
 #include "engine/pdftools.h"
@@ -70,6 +71,8 @@ struct ModeCase
     int switchAfter;
     // The temporary folder has no room for the copies of the PDFs.
     bool tightTemp = false;
+    // A slot folder that others may enter is already there (left by a run under another user).
+    bool foreignSlot = false;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os)
@@ -121,12 +124,17 @@ TEST_P(SideBySide, GivesWhatOneAtATimeGives)
     ResultCache::shared().clear();
     const FakeHost one = runWith(1, files, c);
     ResultCache::shared().clear();
+    const QString foreign = JoinPath(TempFolderPath(), u"slot-1"_s);
+    if (c.foreignSlot)
+        ASSERT_EQ(::mkdir(QFile::encodeName(foreign).constData(), 0755), 0);
     CountingStarter counter;
     StarterScope starterScope(&counter);
     const FakeHost four = runWith(4, files, c);
     const int cold = counter.starts;
     const FakeHost warm = runWith(4, files, c);
 
+    if (c.foreignSlot)
+        ::rmdir(QFile::encodeName(foreign).constData());
     SetFreeSpaceProbe({});
     EXPECT_EQ(four.log, one.log);
     EXPECT_EQ(warm.log, one.log);
@@ -146,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SideBySide,
                              {"TemplateThenContent", u"Title"_s, 3},
                              {"ContentThenTemplate", u"Content"_s, 2},
                              {"ContentWithoutRoomInTheTemporaryFolder", u"Content"_s, 0, true},
+                             {"TemplateBesideAForeignSlotFolder", u"Title"_s, 0, false, true},
+                             {"ContentBesideAForeignSlotFolder", u"Content"_s, 0, false, true},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
