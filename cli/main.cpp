@@ -75,9 +75,10 @@ const char kHelp[] =
     "that kept its name. Each pass is recorded for --undo in $XDG_STATE_HOME/pendrel/journal.\n"
     "\n"
     "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name, its\n"
-    "information could not be read in time, some rename failed, no undo record could be written, or\n"
-    "standard output could not be written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and\n"
-    "143 stopped by SIGINT or SIGTERM. Files that keep their names are no failure, except to --undo.\n";
+    "information could not be read in time, an error was reported, some rename failed, no undo record\n"
+    "could be written, or standard output could not be written; 2 usage error; 3 pdfinfo or pdftotext\n"
+    "cannot run; 130 and 143 stopped by SIGINT or SIGTERM. Files that keep their names are no\n"
+    "failure, except to --undo.\n";
 
 CheckedOutput g_stdout(stdout);
 
@@ -94,8 +95,13 @@ void writeErr(const QString& text)
 class StderrMessenger : public Messenger
 {
 public:
-    void showMessage(const QString& text, const QString&, MessageIcon) override
+    // An error report says something went wrong, even where the pass goes on and adds the row.
+    bool errorReported = false;
+
+    void showMessage(const QString& text, const QString& caption, MessageIcon) override
     {
+        if (caption == u"Application Error"_s)
+            errorReported = true;
         writeErr(EscapeForTerminal(text) + u'\n');
     }
     bool askYesNo(const QString& text, const QString& caption) override
@@ -550,6 +556,8 @@ int main(int argc, char** argv)
     else
         code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
     SetMessenger(nullptr);
+    if (code == kExitOk && out.errorReported)
+        code = kExitSomeFailed;
     // A stop asked for after the pass's last look still ends the program as stopped.
     if (g_signal != 0 && code != interrupted())
         code = interrupted();

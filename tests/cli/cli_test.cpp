@@ -162,6 +162,19 @@ TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
     EXPECT_EQ(r.err, s.file(u"missing.pdf"_s) + u" not found.\n"_s);
 }
 
+TEST(Cli, AnErrorReportedDuringThePassFailsTheRunThoughTheRowStays)
+{
+    Scratch s;
+    // A name too short to hold an extension makes the template's file name fields fail.
+    const QString a = MakeTextPdf(s, u"ab"_s, u"Short"_s);
+
+    const CliRun r = cli({a}, s.path());
+
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, row(a, s.file(u"Short.pdf"_s)));
+    EXPECT_TRUE(r.err.startsWith(u"Invalid procedure call or argument"_s)) << r.err.toStdString();
+}
+
 TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
 {
     Scratch s;
