@@ -2,6 +2,7 @@
 
 #include "cli/checkedoutput.h"
 #include "cli/undocommands.h"
+#include "common/errorreport.h"
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/messenger.h"
@@ -100,7 +101,7 @@ public:
 
     void showMessage(const QString& text, const QString& caption, MessageIcon) override
     {
-        if (caption == u"Application Error"_s)
+        if (caption == QStringView(kErrorReportCaption))
             errorReported = true;
         writeErr(EscapeForTerminal(text) + u'\n');
     }

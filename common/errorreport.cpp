@@ -25,7 +25,7 @@ void ReportError(const QString& description, const QString& qualifiedName, int l
                  const QString& file1, const QString& file2)
 {
     messenger().showMessage(ErrorReportText(description, qualifiedName, line, style, file1, file2),
-                            QStringLiteral("Application Error"), MessageIcon::Warning);
+                            QString::fromUtf16(kErrorReportCaption), MessageIcon::Warning);
 }
 
 QString DescribeException(const std::exception_ptr& e)

@@ -26,6 +26,9 @@ QString ErrorReportText(const QString& description, const QString& qualifiedName
                         ReportStyle style = ReportStyle::Standard, const QString& file1 = {},
                         const QString& file2 = {});
 
+// The caption of every error report, by which front ends tell reports from other messages.
+inline constexpr char16_t kErrorReportCaption[] = u"Application Error";
+
 // Shows the "Application Error" box through the installed messenger.
 void ReportError(const QString& description, const QString& qualifiedName, int line,
                  ReportStyle style = ReportStyle::Standard, const QString& file1 = {},

@@ -113,7 +113,7 @@ QByteArray readAll(const QString& path)
 QString JournalFolder()
 {
     QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    // The base directory specification ignores a relative path.
+    // XDG variables holding a relative path are to be ignored.
     if (!state.startsWith(u'/'))
         state = JoinPath(QFile::decodeName(qgetenv("HOME")), u".local/state"_s);
     return JoinPath(state, u"pendrel/journal"_s);

@@ -95,13 +95,13 @@ QString OutcomeToolTip(const RowOutcome& outcome, const QString& target)
 {
     switch (outcome.outcome) {
     case Outcome::Exists:
-        return u"Keeps its name: a file named "_s + FileNameOfPath(target) + u" already exists"_s;
+    case Outcome::Gone:
+        return u"Keeps its name: "_s + KeptReason(outcome, target);
     case Outcome::Taken:
+        // Before the pass the earlier row "takes" the name; the report afterwards says it "took" it.
         return u"Keeps its name: row "_s + QString::number(outcome.byRow) + u" takes this name first"_s;
     case Outcome::Same:
         return u"Unchanged: the new name is the old one"_s;
-    case Outcome::Gone:
-        return u"Keeps its name: the file is no longer there"_s;
     case Outcome::Rename:
         break;
     }
