@@ -1,6 +1,9 @@
 #include "common/events.h"
 #include "common/messenger.h"
 #include "common/settings.h"
+#include "engine/passes/passcontext.h"
+#include "engine/tools/resultcache.h"
+#include "engine/tools/toolfetch.h"
 #include "ui/boxmessenger.h"
 #include "ui/eventpacing.h"
 #include "ui/form1.h"
@@ -16,7 +19,14 @@ int main(int argc, char** argv)
     SetEventHook(ServiceWindowEvents);
 
     IniSettingsStore settings;
-    Form1 form(settings);
+    // Every pass of the window runs with these; what the tools tell is kept until the program ends.
+    ResultCache cache;
+    PassContext passes;
+    passes.cache = &cache;
+    passes.jobs = DefaultJobs();
+    Form1Services services;
+    services.passes = passes;
+    Form1 form(settings, services);
     BoxMessenger boxes(&form);
     SetMessenger(&boxes);
     form.setMessenger(&boxes);

@@ -4,7 +4,7 @@
 
 #include "bench/benchsupport.h"
 #include "common/events.h"
-#include "engine/pdftools.h"
+#include "engine/tools/pdftools.h"
 
 #include <QCoreApplication>
 #include <QDir>

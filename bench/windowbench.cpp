@@ -7,7 +7,7 @@
 #include "common/events.h"
 #include "common/messenger.h"
 #include "common/settings.h"
-#include "engine/toolfetch.h"
+#include "engine/tools/toolfetch.h"
 #include "ui/eventpacing.h"
 #include "ui/filelistview.h"
 #include "ui/form1.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     const int warmCount = argc > 2 ? std::atoi(argv[2]) : 1000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     const int rowsToLoad = argc > 4 ? std::atoi(argv[4]) : 100000;
-    const int jobs = PreviewJobs();
+    const int jobs = DefaultJobs();
     // As the program does.
     SetEventHook(ServiceWindowEvents);
 

@@ -8,11 +8,13 @@
 #include "common/messenger.h"
 #include "common/platform.h"
 #include "common/progress.h"
-#include "engine/outcome.h"
-#include "engine/passes.h"
-#include "engine/passhost.h"
-#include "engine/planformat.h"
-#include "engine/toolfetch.h"
+#include "engine/plan/outcome.h"
+#include "engine/plan/outcometext.h"
+#include "engine/passes/passes.h"
+#include "engine/passes/passhost.h"
+#include "engine/plan/planformat.h"
+#include "engine/tools/resultcache.h"
+#include "engine/tools/toolfetch.h"
 #include "filelist/filelist.h"
 #include "filelist/folderscan.h"
 
@@ -138,15 +140,6 @@ public:
     QList<RowOutcome> outcomes;
     bool journal = true;
 
-    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override
-    {
-        m_out.showMessage(text, caption, icon);
-    }
-    bool askYesNo(const QString& text, const QString& caption) override
-    {
-        return m_out.askYesNo(text, caption);
-    }
-
     int fileCount() override { return m_files.count(); }
     QString fileAt(int i) override { return m_files.at(i); }
     QString namingChoice() override { return choice; }
@@ -161,7 +154,7 @@ public:
     }
     void setPreviewOutcomes(const QList<RowOutcome>& predicted) override { outcomes = predicted; }
     bool keepsUndoRecord() override { return journal; }
-    bool renameWithoutUndoRecord(const QString& why) override
+    bool renameWithoutUndoRecord(const QString& why, Messenger&) override
     {
         m_out.showMessage(
             why + u".\nNothing was renamed. Give --no-journal to rename without an undo record."_s, {},
@@ -174,9 +167,7 @@ public:
     QString previewTo(int i) override { return rows.at(i - 1).to; }
 
     ProgressBar& progressBar() override { return m_bar; }
-    void setPointer(Pointer) override {}
-    void serviceEvents() override { ServiceEvents(); }
-    bool quitRequested() override { return QuitRequested(); }
+    void setBusy(bool) override {}
 
 private:
     Messenger& m_out;
@@ -433,7 +424,7 @@ std::optional<QString> readPlan(const QString& name, QString& problem)
     return text;
 }
 
-int apply(const Options& o, CliHost& host, const std::optional<QString>& cwd)
+int apply(const Options& o, CliHost& host, const PassContext& context, const std::optional<QString>& cwd)
 {
     QString problem;
     const std::optional<QString> text = readPlan(*o.plan, problem);
@@ -449,13 +440,14 @@ int apply(const Options& o, CliHost& host, const std::optional<QString>& cwd)
             return noCurrentFolder(from ? row.to : row.from);
         host.rows.append({*from, *to});
     }
-    const RenameResult renames = RunRenames(host);
+    const RenameResult renames = RunRenames(host, context);
     if (renames.quit)
         return interrupted();
     return renames.failed > 0 || renames.notStarted || renames.journalFailed ? kExitSomeFailed : kExitOk;
 }
 
-int preview(const Options& o, CliHost& host, VectorFileList& files, const std::optional<QString>& cwd)
+int preview(const Options& o, CliHost& host, const PassContext& context, VectorFileList& files,
+            const std::optional<QString>& cwd)
 {
     for (const QString& given : o.paths) {
         if (!resolved(given, cwd))
@@ -477,8 +469,7 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const std::o
         host.nameTemplate = o.nameTemplate.value_or(u"%Title%"_s);
     }
 
-    SetPreviewJobs(o.jobs);
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, context);
     if (result.quit)
         return interrupted();
     // Renames that the printed plan does not record are not carried out.
@@ -498,7 +489,7 @@ int preview(const Options& o, CliHost& host, VectorFileList& files, const std::o
 
     int code = result.filesWithoutRow > 0 || result.filesUnread > 0 ? kExitSomeFailed : kExitOk;
     if (o.execute) {
-        const RenameResult renames = RunRenames(host);
+        const RenameResult renames = RunRenames(host, context);
         if (renames.quit)
             return interrupted();
         if (renames.failed > 0 || renames.notStarted || renames.journalFailed)
@@ -549,13 +540,18 @@ int main(int argc, char** argv)
     VectorFileList files;
     CliHost host(out, files);
     host.journal = !options.noJournal;
+    ResultCache cache;
+    PassContext context;
+    context.messenger = &out;
+    context.cache = &cache;
+    context.jobs = options.jobs.value_or(DefaultJobs());
     int code = kExitOk;
     if (options.history)
         code = PrintHistory(host.journalFolder(), g_stdout);
     else if (options.undo)
-        code = UndoPass(host, *options.undo, options.json, g_stdout, interrupted());
+        code = UndoPass(host, context, *options.undo, options.json, g_stdout, interrupted());
     else
-        code = options.plan ? apply(options, host, cwd) : preview(options, host, files, cwd);
+        code = options.plan ? apply(options, host, context, cwd) : preview(options, host, context, files, cwd);
     SetMessenger(nullptr);
     if (code == kExitOk && out.errorReported)
         code = kExitSomeFailed;

@@ -2,10 +2,9 @@
 
 #include "cli/checkedoutput.h"
 #include "common/filehelpers.h"
-#include "engine/journal.h"
-#include "engine/passes.h"
-#include "engine/passhost.h"
-#include "engine/planformat.h"
+#include "engine/journal/journal.h"
+#include "engine/passes/passes.h"
+#include "engine/plan/planformat.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +27,9 @@ int PrintHistory(const QString& journalFolder, CheckedOutput& output)
     return output.write(out.toUtf8()) ? 0 : 1;
 }
 
-int UndoPass(PassHost& host, const QString& id, bool json, CheckedOutput& out, int stopped)
+int UndoPass(PassHost& host, const PassContext& context, const QString& id, bool json, CheckedOutput& out, int stopped)
 {
-    const RenameResult result = RunUndo(host, id);
+    const RenameResult result = RunUndo(host, context, id);
     if (result.quit)
         return stopped;
     const bool printed = out.write((json ? FormatPlanJson(result.done) : FormatPlan(result.done)).toUtf8());

@@ -34,3 +34,18 @@ void ResetQuitRequest()
 {
     g_quit = false;
 }
+
+namespace {
+class ProcessEventPump : public EventPump
+{
+public:
+    void service() override { ServiceEvents(); }
+    bool quitRequested() override { return QuitRequested(); }
+};
+} // namespace
+
+EventPump& ProcessEvents()
+{
+    static ProcessEventPump pump;
+    return pump;
+}

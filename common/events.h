@@ -2,7 +2,17 @@
 
 #include <functional>
 
-// Long work keeps the program alive by servicing its event queue through this one hook:
+// Long work keeps the program alive by servicing its event queue, and stops when the user is
+// leaving. A pass asks the pump it was handed; the tests hand it one that records.
+class EventPump
+{
+public:
+    virtual ~EventPump() = default;
+    virtual void service() = 0;
+    virtual bool quitRequested() = 0;
+};
+
+// The program's own queue, as the small file helpers and the folder scan service it:
 // QCoreApplication::processEvents in the programs, a counter in tests.
 void ServiceEvents();
 void SetEventHook(std::function<void()> hook);
@@ -11,3 +21,6 @@ void SetEventHook(std::function<void()> hook);
 bool QuitRequested();
 void RequestQuit();
 void ResetQuitRequest();
+
+// The pump over the program's own queue and quit flag.
+EventPump& ProcessEvents();

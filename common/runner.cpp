@@ -262,14 +262,6 @@ public:
     }
 };
 
-ProcessStarter* g_starter = nullptr;
-int g_timeLimitMs = kDefaultRunTimeLimitMs;
-
-ProcessStarter& starter()
-{
-    return g_starter ? *g_starter : ShellStarter();
-}
-
 } // namespace
 
 void AnimateWait(ProgressBar& bar, qint64 counter, const QString& label, std::optional<qint32> currentValue,
@@ -307,26 +299,6 @@ ProcessStarter& ShellStarter()
     return shell;
 }
 
-void SetProcessStarter(ProcessStarter* s)
-{
-    g_starter = s;
-}
-
-void SetRunTimeLimit(int ms)
-{
-    g_timeLimitMs = ms;
-}
-
-int RunTimeLimit()
-{
-    return g_timeLimitMs;
-}
-
-ProcessStarter& CurrentStarter()
-{
-    return starter();
-}
-
 void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms)
 {
     std::vector<pollfd> fds;
@@ -350,27 +322,28 @@ namespace {
 // The one wait of every run: bounded, servicing events, ending the whole group on a time-out or
 // a quit request.
 qint32 waitForChild(ChildProcess& child, ProgressBar* bar, const QString& label,
-                    std::optional<qint32> currentValue, std::optional<qint32> total, RunEnd* end)
+                    std::optional<qint32> currentValue, std::optional<qint32> total, RunEnd* end,
+                    const RunSettings& settings)
 {
     RunEnd how = RunEnd::Exited;
     qint64 counter = 0;
     qint64 waitedMs = 0;
     while (!child.waitFor(kTickMs)) {
         waitedMs += kTickMs;
-        ServiceEvents();
-        if (QuitRequested()) {
+        settings.events->service();
+        if (settings.events->quitRequested()) {
             child.killAll();
             how = RunEnd::QuitRequested;
             break;
         }
-        if (waitedMs >= g_timeLimitMs) {
+        if (waitedMs >= settings.timeLimitMs) {
             child.killAll();
             how = RunEnd::TimedOut;
             break;
         }
         if (bar && ++counter >= 50) {
             AnimateWait(*bar, counter, label, currentValue, total);
-            ServiceEvents();
+            settings.events->service();
         }
     }
     if (bar)
@@ -390,17 +363,18 @@ qint32 startFailed(int error, RunEnd* end)
 
 qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, ProgressBar* bar,
                   const QString& label, std::optional<qint32> currentValue, std::optional<qint32> total,
-                  RunEnd* end)
+                  RunEnd* end, const RunSettings& settings)
 {
     const int style = SettleWindowStyle(windowStyle.value_or(kDefaultWindowStyle));
     int error = 0;
-    std::unique_ptr<ChildProcess> child = starter().start(command, style, error);
+    std::unique_ptr<ChildProcess> child = settings.starter->start(command, style, error);
     if (!child)
         return startFailed(error, end);
-    return waitForChild(*child, bar, label, currentValue, total, end);
+    return waitForChild(*child, bar, label, currentValue, total, end, settings);
 }
 
-qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end)
+qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end,
+                         const RunSettings& settings)
 {
     std::vector<QByteArray> args{QFile::encodeName(program)};
     for (const QString& a : arguments)
@@ -413,5 +387,5 @@ qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, R
     std::unique_ptr<ChildProcess> child = spawnInGroup(argv.front(), argv.data(), error);
     if (!child)
         return startFailed(error, end);
-    return waitForChild(*child, nullptr, {}, std::nullopt, std::nullopt, end);
+    return waitForChild(*child, nullptr, {}, std::nullopt, std::nullopt, end, settings);
 }

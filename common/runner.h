@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/events.h"
 #include "common/progress.h"
 
 #include <QString>
@@ -49,14 +50,15 @@ public:
 // LC_ALL=C.UTF-8 and standard input, output and error on the null device.
 ProcessStarter& ShellStarter();
 
-// Tests replace the starter to drive the wait tick by tick; null restores the shell.
-void SetProcessStarter(ProcessStarter* starter);
-// A command still running after this is ended with everything it started.
-void SetRunTimeLimit(int ms);
-int RunTimeLimit();
-
-// The starter that RunAndWait uses: the shell, or a test's replacement.
-ProcessStarter& CurrentStarter();
+// How runs are started and waited for. The defaults are the program's own: the shell, the time
+// limit, and the program's event queue; a pass hands in its own, tests their replacements.
+struct RunSettings
+{
+    ProcessStarter* starter = &ShellStarter();
+    // A command still running after this is ended with everything it started.
+    int timeLimitMs = kDefaultRunTimeLimitMs;
+    EventPump* events = &ProcessEvents();
+};
 
 // Waits until one of the children may have ended, or ms pass. Ask each with waitFor(0) after.
 void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms);
@@ -80,8 +82,10 @@ enum class RunEnd
 qint32 RunAndWait(const QString& command, std::optional<int> windowStyle = std::nullopt,
                   ProgressBar* bar = nullptr, const QString& label = {},
                   std::optional<qint32> currentValue = std::nullopt,
-                  std::optional<qint32> total = std::nullopt, RunEnd* end = nullptr);
+                  std::optional<qint32> total = std::nullopt, RunEnd* end = nullptr,
+                  const RunSettings& settings = {});
 
 // Runs the program with the arguments directly, no shell between, and waits for it as RunAndWait
 // does (time limit, events, quit). Returns the same as RunAndWait.
-qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end = nullptr);
+qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end = nullptr,
+                         const RunSettings& settings = {});

@@ -9,8 +9,9 @@
 #include "common/programfolder.h"
 #include "common/settings.h"
 #include "common/textutil.h"
-#include "engine/journal.h"
-#include "engine/passes.h"
+#include "engine/journal/journal.h"
+#include "engine/passes/passes.h"
+#include "engine/tools/toolfetch.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
@@ -87,6 +88,13 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
       m_messenger(services.messenger ? services.messenger : &messenger()), m_dialogs(services.dialogs),
       m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit))
 {
+    if (services.passes) {
+        m_passes = *services.passes;
+    } else {
+        m_passes.cache = &m_ownCache;
+        m_passes.jobs = DefaultJobs();
+    }
+    m_passes.messenger = this;
     if (m_programFolder.isEmpty())
         m_programFolder = ProgramFolder();
     if (!m_dialogs) {
@@ -424,14 +432,9 @@ void Form1::setPointer(Pointer pointer)
     applyPointer();
 }
 
-void Form1::serviceEvents()
+void Form1::setBusy(bool busy)
 {
-    ServiceEvents();
-}
-
-bool Form1::quitRequested()
-{
-    return QuitRequested();
+    setPointer(busy ? Pointer::Busy : Pointer::Default);
 }
 
 // ---- Pointers ----
@@ -733,7 +736,7 @@ void Form1::PushButton3_Click()
     if (m_busy.busy())
         return;
     BusyState::Guard guard(m_busy);
-    Guarded("PushButton3_Click", [&] { RunPreview(*this); });
+    Guarded("PushButton3_Click", [&] { RunPreview(*this, m_passes); });
     if (!QuitRequested())
         setPointer(Pointer::Default);
 }
@@ -743,7 +746,7 @@ void Form1::PushButton5_Click()
     if (m_busy.busy())
         return;
     BusyState::Guard guard(m_busy);
-    Guarded("PushButton5_Click", [&] { RunRenames(*this); });
+    Guarded("PushButton5_Click", [&] { RunRenames(*this, m_passes); });
     if (!QuitRequested())
         setPointer(Pointer::Default);
 }
@@ -762,7 +765,7 @@ void Form1::UndoLastRenames()
     if (!askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when), ApplicationTitle()))
         return;
     BusyState::Guard guard(m_busy);
-    Guarded("UndoLastRenames", [&] { RunUndo(*this, last.id); });
+    Guarded("UndoLastRenames", [&] { RunUndo(*this, m_passes, last.id); });
     if (!QuitRequested())
         setPointer(Pointer::Default);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "common/busystate.h"
-#include "engine/passhost.h"
+#include "common/messenger.h"
+#include "engine/passes/passcontext.h"
+#include "engine/passes/passhost.h"
+#include "engine/tools/resultcache.h"
+#include "ui/pointer.h"
 #include "ui/previewlistview.h"
 #include "ui/textprogressbar.h"
 
@@ -31,6 +35,9 @@ struct Form1Services
     QString programFolder;
     // Where the passes' messages go; by default the messenger installed when the window is made.
     Messenger* messenger = nullptr;
+    // What the passes run with, as the program's main builds it; the window is their messenger.
+    // By default: a result cache of the window's own and the jobs PENDREL_JOBS asks for.
+    std::optional<PassContext> passes;
     FileDialogs* dialogs = nullptr;
     DesktopShell* shell = nullptr;
     // A uniform number in [0, 1).
@@ -40,7 +47,7 @@ struct Form1Services
 
 // The one window. It is the passes' host: it lends them its lists, naming controls, progress bar
 // and pointer, and forwards their messages to the installed messenger.
-class Form1 : public QWidget, public PassHost
+class Form1 : public QWidget, public PassHost, public Messenger
 {
     Q_OBJECT
 
@@ -54,9 +61,11 @@ public:
     // keeps its own way out to the user.
     void setMessenger(Messenger* messenger) { m_messenger = messenger; }
 
-    // PassHost
+    // Messenger: the passes' messages, after the rows they follow.
     void showMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+
+    // PassHost
     int fileCount() override;
     QString fileAt(int i) override;
     QString namingChoice() override;
@@ -69,12 +78,11 @@ public:
     QString previewFrom(int i) override;
     QString previewTo(int i) override;
     ProgressBar& progressBar() override;
-    void setPointer(Pointer pointer) override;
-    void serviceEvents() override;
-    bool quitRequested() override;
+    void setBusy(bool busy) override;
     void setPreviewOutcomes(const QList<RowOutcome>& outcomes) override;
     int keptLinesShown() override { return 20; }
 
+    void setPointer(Pointer pointer);
     Pointer pointer() const { return m_pointer; }
     bool busy() const { return m_busy.busy(); }
     BusyState& busyState() { return m_busy; }
@@ -162,4 +170,6 @@ private:
     bool m_givingFocusBack = false;
     QString m_lastFolder;
     std::unique_ptr<PreviewRows> m_previewRows;
+    ResultCache m_ownCache;
+    PassContext m_passes;
 };

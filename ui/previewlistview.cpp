@@ -1,5 +1,7 @@
 #include "ui/previewlistview.h"
 
+#include "engine/plan/outcometext.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/outcome.h"
+#include "engine/plan/outcome.h"
 
 #include <QList>
 #include <QTreeWidget>

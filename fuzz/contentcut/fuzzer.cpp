@@ -4,7 +4,7 @@
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
 #include "common/numeric.h"
-#include "engine/contentname.h"
+#include "engine/naming/contentname.h"
 #include "fuzz/fuzzcheck.h"
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,5 @@
 // The information tool's output, any bytes: the fields it fills and the dates it reads.
-#include "engine/pdftools.h"
+#include "engine/tools/pdftools.h"
 #include "fuzz/fuzzcheck.h"
 
 #include <QRegularExpression>

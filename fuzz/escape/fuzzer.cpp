@@ -1,7 +1,7 @@
 // A path, any bytes, escaped for a plan field (TSV), a JSON string and a terminal: each form is
 // free of control characters that could break a row or drive a terminal, and reads back to
 // the path.
-#include "engine/planformat.h"
+#include "engine/plan/planformat.h"
 #include "fuzz/fuzzcheck.h"
 
 #include <QJsonArray>

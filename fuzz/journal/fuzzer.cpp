@@ -1,7 +1,7 @@
 // An undo record's bytes, as a crash, a full disk or a hand may have left them. A record cut
 // short at any byte never gains a rename: it reads as no record or as the first rows of the
 // whole one. Input: one byte that picks where to cut, then the record.
-#include "engine/journal.h"
+#include "engine/journal/journal.h"
 #include "fuzz/fuzzcheck.h"
 
 using namespace Qt::StringLiterals;

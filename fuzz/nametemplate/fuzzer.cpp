@@ -1,8 +1,8 @@
 // Any template against any fields and path. Input: the template, the file's path entry and its
 // number on the first three lines, then information-tool output that fills the fields.
 #include "common/filehelpers.h"
-#include "engine/nametemplate.h"
-#include "engine/pdftools.h"
+#include "engine/naming/nametemplate.h"
+#include "engine/tools/pdftools.h"
 #include "fuzz/fuzzcheck.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 // The --apply input, any bytes: a plan it accepts formats and reads back to the same rows, in
 // text and as JSON.
-#include "engine/planformat.h"
+#include "engine/plan/planformat.h"
 #include "fuzz/fuzzcheck.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "common/branding.h"
 #include "common/folderlock.h"
-#include "engine/pdftools.h"
+#include "engine/tools/pdftools.h"
 #include "tests/passes/pdffiles.h"
 #include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"

@@ -1,7 +1,7 @@
 // pendrel-cli's predicted outcomes, undo record and undo, end to end with the real program.
 
 #include "common/filehelpers.h"
-#include "engine/journal.h"
+#include "engine/journal/journal.h"
 #include "tests/passes/pdffiles.h"
 #include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"

@@ -1,4 +1,4 @@
-#include "engine/nametemplate.h"
+#include "engine/naming/nametemplate.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

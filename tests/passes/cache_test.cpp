@@ -1,7 +1,7 @@
 #include "common/runner.h"
-#include "engine/passes.h"
-#include "engine/resultcache.h"
-#include "engine/toolfetch.h"
+#include "engine/passes/passes.h"
+#include "engine/tools/resultcache.h"
+#include "engine/tools/toolfetch.h"
 #include "tests/passes/countingstarter.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
@@ -33,25 +33,17 @@ void PrintTo(const CacheCase& c, std::ostream* os)
 class ResultCacheInPreview : public ::testing::TestWithParam<CacheCase>
 {
 protected:
-    void SetUp() override
-    {
-        ResultCache::shared().clear();
-        SetProcessStarter(&m_counter);
-        SetPreviewJobs(GetParam().jobs);
-    }
-    void TearDown() override
-    {
-        SetProcessStarter(nullptr);
-        SetPreviewJobs(std::nullopt);
-    }
+    void SetUp() override { TestResultCache().clear(); }
 
     // Previews the files and returns how many tools it started.
     int preview(FakeHost& host)
     {
         host.log.clear();
         host.messages.clear();
+        host.starter = &m_counter;
+        host.jobs = GetParam().jobs;
         const int before = m_counter.starts;
-        RunPreview(host);
+        RunPreview(host, host.context());
         return m_counter.starts - before;
     }
 

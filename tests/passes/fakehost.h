@@ -1,7 +1,12 @@
 #pragma once
 
+#include "common/events.h"
+#include "common/messenger.h"
 #include "common/progress.h"
-#include "engine/passhost.h"
+#include "engine/passes/passcontext.h"
+#include "engine/passes/passhost.h"
+#include "engine/tools/resultcache.h"
+#include "engine/tools/toolfetch.h"
 
 #include <QList>
 #include <QString>
@@ -10,12 +15,39 @@
 
 using namespace Qt::StringLiterals;
 
+// The results the tool runs of every test of the process share, as the program's passes share one.
+inline ResultCache& TestResultCache()
+{
+    static ResultCache cache;
+    return cache;
+}
+
 // A pass host that writes down everything the pass does to it, in order, as short lines:
 // "message: ...", "pointer: 11", "value: 33", "text: ...", "clear", "row: FROM -> TO", "service".
-// Everything the pass reads can be changed while it runs, through onService.
-class FakeHost : public PassHost, public ProgressBar
+// It is the pass's messenger and event pump as well (see context). Everything the pass reads can
+// be changed while it runs, through onService.
+class FakeHost : public PassHost, public Messenger, public EventPump, public ProgressBar
 {
 public:
+    // What the passes run with: this host for messages and events, and the settings below.
+    PassContext context()
+    {
+        PassContext c;
+        c.messenger = this;
+        c.events = this;
+        c.starter = starter;
+        c.cache = cache;
+        c.jobs = jobs;
+        c.runTimeLimitMs = runTimeLimitMs;
+        c.freeSpace = freeSpace;
+        return c;
+    }
+    ProcessStarter* starter = &ShellStarter();
+    ResultCache* cache = &TestResultCache();
+    int jobs = DefaultJobs();
+    int runTimeLimitMs = kDefaultRunTimeLimitMs;
+    FreeSpaceProbe freeSpace;
+
     QStringList files;
     QString choice;
     QString nameTemplate;
@@ -80,12 +112,13 @@ public:
     QString previewTo(int i) override { return rows.at(i - 1).second; }
 
     ProgressBar& progressBar() override { return *this; }
-    void setPointer(Pointer p) override
+    // Logged as the window's pointer values: 11 the hourglass, 0 at rest.
+    void setBusy(bool b) override
     {
-        pointer = p;
-        log.append(u"pointer: "_s + QString::number(int(p)));
+        busy = b;
+        log.append(u"pointer: "_s + QString::number(b ? 11 : 0));
     }
-    void serviceEvents() override
+    void service() override
     {
         ++services;
         log.append(u"service"_s);
@@ -133,7 +166,7 @@ public:
 
     QStringList captions;
     QList<MessageIcon> icons;
-    Pointer pointer = Pointer::Default;
+    bool busy = false;
 
 private:
     int m_value = 0;

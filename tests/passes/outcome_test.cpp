@@ -1,8 +1,9 @@
 // The prediction and the rename pass side by side: what the preview says each row will do is
 // what the pass then does, row by row, when nothing else touches the disk in between.
 
-#include "engine/outcome.h"
-#include "engine/passes.h"
+#include "engine/plan/outcome.h"
+#include "engine/plan/outcometext.h"
+#include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"
@@ -63,7 +64,7 @@ TEST_P(PredictionAgreesWithThePass, RowByRow)
     host.journalDir = s.file(u".journal"_s);
     for (const PlanRow& r : rows)
         host.rows.append({r.from, r.to});
-    const RenameResult result = RunRenames(host);
+    const RenameResult result = RunRenames(host, host.context());
 
     QList<PlanRow> renamed;
     QList<KeptFile> kept;

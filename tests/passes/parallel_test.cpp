@@ -1,10 +1,10 @@
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/runner.h"
-#include "engine/passes.h"
-#include "engine/pdftools.h"
-#include "engine/resultcache.h"
-#include "engine/toolfetch.h"
+#include "engine/passes/passes.h"
+#include "engine/tools/pdftools.h"
+#include "engine/tools/resultcache.h"
+#include "engine/tools/toolfetch.h"
 #include "tests/passes/countingstarter.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
@@ -23,18 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct StarterScope
-{
-    explicit StarterScope(ProcessStarter* s) { SetProcessStarter(s); }
-    ~StarterScope() { SetProcessStarter(nullptr); }
-};
-
-struct JobsScope
-{
-    explicit JobsScope(int jobs) { SetPreviewJobs(jobs); }
-    ~JobsScope() { SetPreviewJobs(std::nullopt); }
-};
 
 // Everything a pass leaves in the temporary folder but a possible "result.txt", folders included.
 QStringList leftInTemp()
@@ -88,10 +76,13 @@ void setMode(FakeHost& host, bool content)
     host.length = u"7"_s;
 }
 
-FakeHost runWith(int jobs, const QStringList& files, const ModeCase& c)
+FakeHost runWith(int jobs, const QStringList& files, const ModeCase& c, ProcessStarter* starter = &ShellStarter(),
+                 const FreeSpaceProbe& freeSpace = {})
 {
-    JobsScope scope(jobs);
     FakeHost host;
+    host.jobs = jobs;
+    host.starter = starter;
+    host.freeSpace = freeSpace;
     host.files = files;
     const bool content = c.choice == u"Content"_s;
     setMode(host, content);
@@ -99,7 +90,7 @@ FakeHost runWith(int jobs, const QStringList& files, const ModeCase& c)
         if (n == c.switchAfter)
             setMode(host, !content);
     };
-    RunPreview(host);
+    RunPreview(host, host.context());
     return host;
 }
 
@@ -114,28 +105,27 @@ TEST_P(SideBySide, GivesWhatOneAtATimeGives)
     const ModeCase& c = GetParam();
     Scratch scratch;
     const QStringList files = mixedList(scratch);
+    FreeSpaceProbe freeSpace;
     if (c.tightTemp) {
         const QString temp = TempFolderPath();
-        SetFreeSpaceProbe([temp](const QString& folder) {
+        freeSpace = [temp](const QString& folder) {
             return folder == temp || folder.startsWith(temp + u'/') ? 0 : qint64(1) << 30;
-        });
+        };
     }
 
-    ResultCache::shared().clear();
-    const FakeHost one = runWith(1, files, c);
-    ResultCache::shared().clear();
+    TestResultCache().clear();
+    const FakeHost one = runWith(1, files, c, &ShellStarter(), freeSpace);
+    TestResultCache().clear();
     const QString foreign = JoinPath(TempFolderPath(), u"slot-1"_s);
     if (c.foreignSlot)
         ASSERT_EQ(::mkdir(QFile::encodeName(foreign).constData(), 0755), 0);
     CountingStarter counter;
-    StarterScope starterScope(&counter);
-    const FakeHost four = runWith(4, files, c);
+    const FakeHost four = runWith(4, files, c, &counter, freeSpace);
     const int cold = counter.starts;
-    const FakeHost warm = runWith(4, files, c);
+    const FakeHost warm = runWith(4, files, c, &counter, freeSpace);
 
     if (c.foreignSlot)
         ::rmdir(QFile::encodeName(foreign).constData());
-    SetFreeSpaceProbe({});
     EXPECT_EQ(four.log, one.log);
     EXPECT_EQ(warm.log, one.log);
     EXPECT_GT(cold, 0);
@@ -187,9 +177,9 @@ TEST_P(SideBySideTimeLimit, HoldsForEveryRunAndTheListGoesOn)
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
-    SetRunTimeLimit(300);
-    JobsScope jobs(4);
     FakeHost host;
+    host.runTimeLimitMs = 300;
+    host.jobs = 4;
     QStringList files;
     for (const QString& n : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s})
         files.append(MakeTextPdf(scratch, n + u".pdf"_s, n));
@@ -198,10 +188,9 @@ TEST_P(SideBySideTimeLimit, HoldsForEveryRunAndTheListGoesOn)
 
     QElapsedTimer clock;
     clock.start();
-    RunPreview(host);
+    RunPreview(host, host.context());
     const qint64 took = clock.elapsed();
     qputenv("PATH", path);
-    SetRunTimeLimit(kDefaultRunTimeLimitMs);
 
     EXPECT_EQ(host.rows.size(), c.rows);
     QString expected = u"The following files could not be read:"_s;
@@ -234,21 +223,20 @@ TEST(SideBySide, QuitEndsEveryRunningGroupAtOnce)
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
-    JobsScope jobs(4);
     FakeHost host;
+    host.jobs = 4;
     for (const QString& n : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s})
         host.files.append(MakeTextPdf(scratch, n + u".pdf"_s, n));
     setMode(host, true);
     int started = 0;
     // The user closes the window once all four runs are going.
-    SetEventHook([&] {
+    host.onService = [&](int) {
         started = int(QDir(marks).entryList(QDir::Files).size());
         if (started >= 4)
             host.quit = true;
-    });
+    };
 
-    const PreviewResult result = RunPreview(host);
-    SetEventHook({});
+    const PreviewResult result = RunPreview(host, host.context());
     qputenv("PATH", path);
 
     EXPECT_TRUE(result.quit);

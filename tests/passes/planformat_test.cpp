@@ -1,4 +1,4 @@
-#include "engine/planformat.h"
+#include "engine/plan/planformat.h"
 #include "tests/passes/qstringprint.h"
 
 #include <gtest/gtest.h>

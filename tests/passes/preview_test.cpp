@@ -1,8 +1,8 @@
 #include "common/branding.h"
 #include "common/folderlock.h"
 #include "common/runner.h"
-#include "engine/passes.h"
-#include "engine/pdftools.h"
+#include "engine/passes/passes.h"
+#include "engine/tools/pdftools.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
 #include "tests/passes/qstringprint.h"
@@ -77,7 +77,7 @@ TEST_P(PreviewStops, BeforeTouchingAnything)
     host.length = c.length;
     host.rows = {{u"/old/from.pdf"_s, u"/old/to.pdf"_s}};
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
 
     EXPECT_FALSE(result.ran);
     EXPECT_TRUE(result.inputMissing);
@@ -116,7 +116,7 @@ TEST(Preview, TemplateModeNumbersByListPositionAndPassesOverMissingFiles)
     host.nameTemplate = u"%No:00% %Title%"_s;
     const QString docs = scratch.file(u"docs/"_s);
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
 
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.filesWithoutRow, 2);
@@ -140,7 +140,7 @@ TEST(Preview, TemplateModeNumbersByListPositionAndPassesOverMissingFiles)
 
     // A second press rebuilds the same list from scratch.
     const auto first = host.rows;
-    RunPreview(host);
+    RunPreview(host, host.context());
     EXPECT_EQ(host.rows, first);
 }
 
@@ -151,7 +151,7 @@ TEST(Preview, EmptyTemplateGivesNoNameForEveryFile)
     host.files = {MakeTextPdf(scratch, u"a.pdf"_s, u"Alpha"_s), MakeTextPdf(scratch, u"b.pdf"_s, u"Beta"_s)};
     host.choice = u"Title"_s;
 
-    RunPreview(host);
+    RunPreview(host, host.context());
 
     ASSERT_EQ(host.rows.size(), 2);
     EXPECT_EQ(host.rows[0].second, scratch.file(u"No_Name.pdf"_s));
@@ -167,7 +167,7 @@ TEST(Preview, NameTooShortToLoseItsExtensionIsReportedAndTheFileStillGetsARow)
     host.choice = u"Title"_s;
     host.nameTemplate = u"%Filename%x%Title%"_s;
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
 
     EXPECT_EQ(host.messages, QStringList{u"Invalid procedure call or argument"_s + PreviewTrap()});
     EXPECT_EQ(host.captions, QStringList{u"Application Error"_s});
@@ -199,7 +199,7 @@ TEST(Preview, NamingChoiceTemplateAndCutAreReadAfreshForEveryFile)
         }
     };
 
-    RunPreview(host);
+    RunPreview(host, host.context());
 
     ASSERT_EQ(host.rows.size(), 3);
     EXPECT_EQ(host.rows[0].second, scratch.file(u"Alpha.pdf"_s));
@@ -221,7 +221,7 @@ TEST(Preview, ContentModeCollectsUnreadableFilesIntoOneMessage)
     host.position = u"1"_s;
     host.length = u"16"_s;
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
 
     EXPECT_EQ(result.filesWithoutRow, 2);
     EXPECT_EQ(host.rows, (QList<std::pair<QString, QString>>{
@@ -264,7 +264,7 @@ TEST_P(PreviewCutErrors, AreReportedForEachFileWhichThenGetsNoRow)
     host.position = c.position;
     host.length = c.length;
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
 
     EXPECT_TRUE(host.rows.isEmpty());
     EXPECT_EQ(result.filesWithoutRow, 2);
@@ -301,12 +301,12 @@ TEST(Preview, QuitStopsAtTheNextEventServiceAndSaysNothingMore)
         host.quit = n == 2;
     }; // closed as the second file is done
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
 
     EXPECT_TRUE(result.quit);
     EXPECT_EQ(host.rows.size(), 1);
     EXPECT_TRUE(host.messages.isEmpty()); // neither "not found." nor the unreadable list
-    EXPECT_EQ(host.pointer, Pointer::Default);
+    EXPECT_FALSE(host.busy);
 }
 
 TEST(Preview, AnotherPreviewHoldingTheTemporaryFolderStopsThisOneUntouched)
@@ -326,14 +326,14 @@ TEST(Preview, AnotherPreviewHoldingTheTemporaryFolderStopsThisOneUntouched)
     };
     QElapsedTimer clock;
     clock.start();
-    PreviewResult result = RunPreview(host);
+    PreviewResult result = RunPreview(host, host.context());
     EXPECT_TRUE(result.quit);
     EXPECT_LT(clock.elapsed(), kTempFolderWaitMs);
     EXPECT_TRUE(host.messages.isEmpty());
 
     host.quit = false;
     host.onService = {};
-    result = RunPreview(host);
+    result = RunPreview(host, host.context());
     EXPECT_TRUE(result.otherPassRunning);
     EXPECT_FALSE(result.ran);
     ASSERT_EQ(host.messages.size(), 1);
@@ -343,7 +343,7 @@ TEST(Preview, AnotherPreviewHoldingTheTemporaryFolderStopsThisOneUntouched)
     EXPECT_TRUE(host.logOnly(u"pointer"_s).isEmpty());
 
     other.release();
-    result = RunPreview(host);
+    result = RunPreview(host, host.context());
     EXPECT_TRUE(result.ran);
     ASSERT_EQ(host.rows.size(), 1);
     EXPECT_EQ(host.rows[0].second, scratch.file(u"A.pdf"_s));
@@ -361,7 +361,7 @@ TEST(Preview, MissingToolStopsBeforeTheListIsTouched)
     host.length = u"2"_s;
     host.rows = {{u"/old/from.pdf"_s, u"/old/to.pdf"_s}};
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
     qputenv("PATH", path);
 
     EXPECT_TRUE(result.toolsFailed);
@@ -381,8 +381,8 @@ TEST(Preview, TextToolThatNeverFinishesIsListedAndThePassGoesOn)
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
-    SetRunTimeLimit(300);
     FakeHost host;
+    host.runTimeLimitMs = 300;
     const QString a = MakeTextPdf(scratch, u"a.pdf"_s, u"A"_s);
     const QString b = MakeTextPdf(scratch, u"b.pdf"_s, u"B"_s);
     host.files = {a, b};
@@ -390,9 +390,8 @@ TEST(Preview, TextToolThatNeverFinishesIsListedAndThePassGoesOn)
     host.position = u"1"_s;
     host.length = u"4"_s;
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
     qputenv("PATH", path);
-    SetRunTimeLimit(kDefaultRunTimeLimitMs);
 
     EXPECT_EQ(result.filesWithoutRow, 2);
     EXPECT_TRUE(host.rows.isEmpty());
@@ -445,6 +444,9 @@ TEST_P(PreviewToolTrouble, IsListedOnceAtTheEndAndThePassGoesOn)
     Scratch scratch;
     const QByteArray path = qgetenv("PATH");
     FailingStarter failing;
+    int limit = kDefaultRunTimeLimitMs;
+    ProcessStarter* starter = &ShellStarter();
+    FreeSpaceProbe freeSpace;
     if (c.trouble == Trouble::ToolHangs) {
         // Answers the check, hangs on every document.
         for (const QString& name : {u"pdfinfo"_s, u"pdftotext"_s}) {
@@ -454,11 +456,11 @@ TEST_P(PreviewToolTrouble, IsListedOnceAtTheEndAndThePassGoesOn)
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
-        SetRunTimeLimit(300);
+        limit = 300;
     } else if (c.trouble == Trouble::ToolCannotStart) {
-        SetProcessStarter(&failing);
+        starter = &failing;
     } else {
-        SetFreeSpaceProbe([](const QString&) { return qint64(0); });
+        freeSpace = [](const QString&) { return qint64(0); };
     }
     // The second place a copy may go, under the system's temporary folder: a scratch one.
     const std::optional<QByteArray> tmpdir =
@@ -471,12 +473,12 @@ TEST_P(PreviewToolTrouble, IsListedOnceAtTheEndAndThePassGoesOn)
     host.choice = c.choice;
     host.position = u"1"_s;
     host.length = u"4"_s;
+    host.runTimeLimitMs = limit;
+    host.starter = starter;
+    host.freeSpace = freeSpace;
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
     qputenv("PATH", path);
-    SetRunTimeLimit(kDefaultRunTimeLimitMs);
-    SetProcessStarter(nullptr);
-    SetFreeSpaceProbe({});
     if (tmpdir)
         qputenv("TMPDIR", *tmpdir);
     else
@@ -531,7 +533,7 @@ TEST(Preview, SwitchingToAModeWhoseToolIsMissingEndsThePassWithOneMessage)
             host.choice = u"Content"_s;
     };
 
-    const PreviewResult result = RunPreview(host);
+    const PreviewResult result = RunPreview(host, host.context());
     qputenv("PATH", path);
 
     EXPECT_TRUE(result.toolsFailed);
@@ -540,6 +542,6 @@ TEST(Preview, SwitchingToAModeWhoseToolIsMissingEndsThePassWithOneMessage)
     EXPECT_TRUE(host.messages[0].startsWith(u"The program \"pdftotext\" was not found"_s))
         << host.messages[0].toStdString();
     EXPECT_EQ(host.captions, QStringList{ApplicationTitle()});
-    EXPECT_EQ(host.pointer, Pointer::Default);
+    EXPECT_FALSE(host.busy);
     EXPECT_EQ(leftInTemp(), QStringList{});
 }

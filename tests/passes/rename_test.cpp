@@ -1,6 +1,6 @@
 #include "common/branding.h"
 #include "common/errorreport.h"
-#include "engine/passes.h"
+#include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"
@@ -49,7 +49,7 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
         {g, s.file(u"same.pdf"_s)},                  // its target appeared during this pass: passed over
     };
 
-    RenameResult result = RunRenames(host);
+    RenameResult result = RunRenames(host, host.context());
 
     EXPECT_EQ(result.renamed, 2);
     EXPECT_EQ(result.failed, 1);
@@ -76,7 +76,7 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
 
     // A second pass finds nothing left to do and still ends with "Done.".
     host.messages.clear();
-    result = RunRenames(host);
+    result = RunRenames(host, host.context());
     EXPECT_EQ(result.renamed, 0);
     EXPECT_EQ(result.failed, 1); // the refusal is met again
     EXPECT_TRUE(host.messages.last().startsWith(u"Done.\n\n6 files kept their names:\n"_s));
@@ -91,7 +91,7 @@ TEST(Renames, ProgressPointerAndTextRowByRow)
         host.rows.append({from, from + u".new.pdf"_s});
     }
 
-    RunRenames(host);
+    RunRenames(host, host.context());
 
     EXPECT_EQ(host.log, (QStringList{
                             u"value: 33"_s,
@@ -116,7 +116,7 @@ TEST(Renames, ProgressPointerAndTextRowByRow)
 TEST(Renames, EmptyListOnlyResetsAndSaysDone)
 {
     FakeHost host;
-    const RenameResult result = RunRenames(host);
+    const RenameResult result = RunRenames(host, host.context());
     EXPECT_EQ(result.renamed, 0);
     EXPECT_EQ(host.log,
               (QStringList{u"pointer: 0"_s, u"value: 0"_s, u"text: Progress Bar"_s, u"message: Done."_s}));
@@ -128,7 +128,7 @@ TEST(Renames, ProgressIsTheExactPercentageRoundedDown)
     FakeHost host;
     for (int i = 0; i < 100; ++i)
         host.rows.append({u"/nonexistent/%1.pdf"_s.arg(i), u"/nonexistent/x.pdf"_s});
-    RunRenames(host);
+    RunRenames(host, host.context());
     const QStringList values = host.logOnly(u"value: "_s);
     ASSERT_EQ(values.size(), 101);
     for (int i = 1; i <= 100; ++i)
@@ -147,7 +147,7 @@ TEST(Renames, AReportNamesTheFailingStepAndThePathsLastRead)
             throw AppError(u"Object variable not set"_s);
     };
 
-    RunRenames(host);
+    RunRenames(host, host.context());
 
     // Row 2's From could not be read: the report names the paths still in hand, and the stale
     // source (already renamed) is not renamed again.
@@ -170,7 +170,7 @@ TEST(Renames, QuitStopsBeforeTheNextRenameAndSaysNothingMore)
         host.quit = n == 2;
     };
 
-    const RenameResult result = RunRenames(host);
+    const RenameResult result = RunRenames(host, host.context());
 
     EXPECT_TRUE(result.quit);
     EXPECT_EQ(result.renamed, 1);

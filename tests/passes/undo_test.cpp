@@ -1,8 +1,8 @@
 // The undo record of rename passes and the undo itself, on real files in scratch folders.
 
 #include "common/filehelpers.h"
-#include "engine/journal.h"
-#include "engine/passes.h"
+#include "engine/journal/journal.h"
+#include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"
@@ -40,12 +40,12 @@ struct Pass
     {
         host.rows = rows;
         host.messages.clear();
-        return RunRenames(host);
+        return RunRenames(host, host.context());
     }
     RenameResult undo(const QString& id = {})
     {
         host.messages.clear();
-        return RunUndo(host, id);
+        return RunUndo(host, host.context(), id);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "common/errorreport.h"
-#include "engine/contentname.h"
-#include "engine/pdftools.h"
+#include "engine/naming/contentname.h"
+#include "engine/tools/pdftools.h"
 
 #include <gtest/gtest.h>
 

@@ -79,15 +79,14 @@ public:
 class RunnerTicks : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetProcessStarter(&starter); }
+    void SetUp() override { settings.starter = &starter; }
     void TearDown() override
     {
-        SetProcessStarter(nullptr);
-        SetRunTimeLimit(kDefaultRunTimeLimitMs);
         SetEventHook({});
         ResetQuitRequest();
     }
     TickedStarter starter;
+    RunSettings settings;
     RecordingBar bar;
 };
 
@@ -112,7 +111,7 @@ TEST_P(RunnerWaitingText, CountsFromTheFiftiethPollAndRestoresTheLabel)
 {
     const TextCase& c = GetParam();
     starter.ticks = c.ticks;
-    EXPECT_EQ(RunAndWait(u"job"_s, 0, &bar, c.label, 25, 4), 7);
+    EXPECT_EQ(RunAndWait(u"job"_s, 0, &bar, c.label, 25, 4, nullptr, settings), 7);
     ASSERT_FALSE(bar.texts.isEmpty());
     EXPECT_EQ(bar.texts.last(), c.restored);
     if (c.lastWaitingText.isEmpty())
@@ -150,7 +149,7 @@ TEST_P(RunnerCreep, StepsEveryHundredAndFiftyPollsUpToTheCap)
 {
     const CreepCase& c = GetParam();
     starter.ticks = 360;
-    RunAndWait(u"job"_s, 0, &bar, u"x"_s, c.current, c.total);
+    RunAndWait(u"job"_s, 0, &bar, u"x"_s, c.current, c.total, nullptr, settings);
     EXPECT_EQ(bar.values, c.values);
 }
 
@@ -170,7 +169,7 @@ TEST_F(RunnerTicks, WindowStyleIsSettledBeforeTheStart)
     const std::vector<std::pair<std::optional<int>, int>> cases = {{9, 6}, {-1, 6}, {7, 6}, {std::nullopt, 6},
                                                                    {0, 0}, {3, 3},  {6, 6}};
     for (const auto& [given, passed] : cases) {
-        RunAndWait(u"job"_s, given);
+        RunAndWait(u"job"_s, given, nullptr, {}, std::nullopt, std::nullopt, nullptr, settings);
         EXPECT_EQ(starter.style, passed) << given.value_or(-999);
     }
 }
@@ -180,7 +179,7 @@ TEST_F(RunnerTicks, StartFailureReturnsErrnoPlusTheBaseAndLeavesTheBarAlone)
     starter.startError = 13;
     bar.setText(u"before"_s);
     RunEnd end = RunEnd::Exited;
-    EXPECT_EQ(RunAndWait(u"job"_s, 0, &bar, u"before"_s, 10, 4, &end), 13 - 2147221504);
+    EXPECT_EQ(RunAndWait(u"job"_s, 0, &bar, u"before"_s, 10, 4, &end, settings), 13 - 2147221504);
     EXPECT_EQ(end, RunEnd::StartFailed);
     EXPECT_EQ(bar.texts, QStringList{u"before"_s});
 }
@@ -188,22 +187,22 @@ TEST_F(RunnerTicks, StartFailureReturnsErrnoPlusTheBaseAndLeavesTheBarAlone)
 TEST_F(RunnerTicks, TimeLimitAndQuitEndTheProcess)
 {
     starter.ticks = 1000000;
-    SetRunTimeLimit(2000);
+    settings.timeLimitMs = 2000;
     RunEnd end = RunEnd::Exited;
     int services = 0;
     SetEventHook([&] { ++services; });
-    EXPECT_EQ(RunAndWait(u"job"_s, 0, &bar, {}, 0, 1, &end), 137);
+    EXPECT_EQ(RunAndWait(u"job"_s, 0, &bar, {}, 0, 1, &end, settings), 137);
     EXPECT_EQ(end, RunEnd::TimedOut);
     EXPECT_TRUE(starter.killed);
     EXPECT_EQ(services, 20); // one service per 100 ms tick, then the limit
 
     starter.killed = false;
-    SetRunTimeLimit(kDefaultRunTimeLimitMs);
+    settings.timeLimitMs = kDefaultRunTimeLimitMs;
     SetEventHook([&] {
         if (++services == 25)
             RequestQuit();
     });
-    RunAndWait(u"job"_s, 0, nullptr, {}, std::nullopt, std::nullopt, &end);
+    RunAndWait(u"job"_s, 0, nullptr, {}, std::nullopt, std::nullopt, &end, settings);
     EXPECT_EQ(end, RunEnd::QuitRequested);
     EXPECT_TRUE(starter.killed);
 }
@@ -214,7 +213,6 @@ class RunnerShell : public ::testing::Test
 protected:
     void TearDown() override
     {
-        SetRunTimeLimit(kDefaultRunTimeLimitMs);
         SetEventHook({});
         ResetQuitRequest();
     }
@@ -279,8 +277,9 @@ TEST_F(RunnerShell, AnEndedWaitEndsTheShellAndEverythingItStarted)
 
     SetEventHook({});
     ResetQuitRequest();
-    SetRunTimeLimit(200);
-    EXPECT_EQ(RunAndWait(script("sleep 300 & wait"), 0, nullptr, {}, std::nullopt, std::nullopt, &end),
+    RunSettings settings;
+    settings.timeLimitMs = 200;
+    EXPECT_EQ(RunAndWait(script("sleep 300 & wait"), 0, nullptr, {}, std::nullopt, std::nullopt, &end, settings),
               128 + SIGKILL);
     EXPECT_EQ(end, RunEnd::TimedOut);
 }

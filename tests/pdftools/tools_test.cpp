@@ -2,8 +2,8 @@
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/runner.h"
-#include "engine/contentname.h"
-#include "engine/pdftools.h"
+#include "engine/naming/contentname.h"
+#include "engine/tools/pdftools.h"
 #include "fixtures/pdfwriter.h"
 #include "probes/addresswidth.h"
 #include "tests/support/recordingmessenger.h"
@@ -45,9 +45,6 @@ protected:
         }
         tzset();
         SetAddressWidthAnswer({});
-        SetRunTimeLimit(kDefaultRunTimeLimitMs);
-        SetFreeSpaceProbe({});
-        SetProcessStarter(nullptr);
         SetEventHook({});
         clearTemp();
     }
@@ -347,16 +344,15 @@ TEST_F(ToolsTest, ExtractDocumentTextOutcomesAndWhatStaysInTheFolder)
     };
     for (const ExtractRow& row : rows) {
         SCOPED_TRACE(row.name);
-        QList<Pointer> pointers;
-        run.setPointer = [&](Pointer p) {
-            pointers.append(p);
+        int busy = 0;
+        run.markBusy = [&] {
+            ++busy;
         };
         EXPECT_EQ(ExtractDocumentText(paths.value(QString::fromLatin1(row.name)), run), row.outcome);
         if (row.outcome == TextOutcome::TextReady) {
             EXPECT_EQ(ContentName(ReadResultText(), 1, 16), u"INVOICE No- 4711"_s);
         }
-        EXPECT_EQ(pointers,
-                  row.outcome == TextOutcome::CopyFailed ? QList<Pointer>{} : QList<Pointer>{Pointer::Busy});
+        EXPECT_EQ(busy, row.outcome == TextOutcome::CopyFailed ? 0 : 1);
         RemoveToolFiles(row.cleanup);
         QStringList left = tempNames();
         if (row.resultMayStay)
@@ -369,7 +365,7 @@ TEST_F(ToolsTest, AToolThatHangsIsEndedAndLeavesNoText)
 {
     const QString started = scratch.file(u"started"_s);
     fakeTool(u"pdftotext"_s, "#!/bin/sh\ntouch '" + started.toUtf8() + "'\nexec sleep 300\n");
-    SetRunTimeLimit(300);
+    run.settings.timeLimitMs = 300;
     PdfDoc doc;
     doc.pages = {{u"some text here"_s}};
     // A result.txt from an earlier file must not pass for this one's.
@@ -440,10 +436,10 @@ TEST_F(ToolsTest, ACopyThatFailsNeverReadsAnEarlierFilesCopy)
 TEST_F(ToolsTest, ACheckOfAToolThatHangsEndsAtTheTimeLimitAndKeepsEventsFlowing)
 {
     fakeTool(u"pdfinfo"_s, "#!/bin/sh\nexec sleep 300\n");
-    SetRunTimeLimit(300);
+    run.settings.timeLimitMs = 300;
     int services = 0;
     SetEventHook([&] { ++services; });
-    const ToolCheck check = CheckTool(Tool::Info);
+    const ToolCheck check = CheckTool(Tool::Info, run.settings);
     EXPECT_FALSE(check.ok);
     EXPECT_TRUE(check.message.contains(u"\"pdfinfo\""_s)) << check.message.toStdString();
     EXPECT_TRUE(check.message.contains(u"in time"_s)) << check.message.toStdString();
@@ -465,7 +461,7 @@ public:
 TEST_F(ToolsTest, AToolThatCannotBeStartedSaysWhyAndIsNoTimeOut)
 {
     FailingStarter failing;
-    SetProcessStarter(&failing);
+    run.settings.starter = &failing;
     const QString path = pdf(u"doc.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
     QString failure = u"stale"_s;
     EXPECT_EQ(ReadDocumentInfo(path, run, &failure).title, QString());
@@ -477,7 +473,7 @@ TEST_F(ToolsTest, AToolThatCannotBeStartedSaysWhyAndIsNoTimeOut)
     EXPECT_EQ(tempNames(), QStringList{});
 
     // A run that ends well leaves no reason behind.
-    SetProcessStarter(nullptr);
+    run.settings.starter = &ShellStarter();
     EXPECT_EQ(ReadDocumentInfo(path, run, &failure).title, u"Annual report"_s);
     EXPECT_EQ(failure, QString());
     RemoveToolFiles(ToolFiles::TemplateRowAdded);
@@ -508,7 +504,7 @@ TEST_P(ToolsRoom, APdfTooLargeForTheTemporaryFolderIsCopiedToTheSystemsPrivateFo
     const QString system = scratch.mkdir(u"system"_s);
     qputenv("TMPDIR", system.toUtf8());
     const QString spare = system + u"/pendrel-"_s + QString::number(::geteuid());
-    SetFreeSpaceProbe([&](const QString& folder) { return folder == m_temp ? c.tempFree : c.spareFree; });
+    run.freeSpace = ([&](const QString& folder) { return folder == m_temp ? c.tempFree : c.spareFree; });
     PdfDoc doc;
     doc.pages = {{u"INVOICE No: 4711"_s}};
     const QString path = pdf(u"large.pdf"_s, doc);
@@ -575,7 +571,7 @@ TEST_F(ToolsTest, EveryFileInTheTemporaryFolderIsPrivate)
     RemoveToolFiles(ToolFiles::ContentTextReady);
 
     // A copy outside T, for want of room there, is as private.
-    SetFreeSpaceProbe([&](const QString& folder) { return folder == m_temp ? 0 : qint64(1) << 30; });
+    run.freeSpace = ([&](const QString& folder) { return folder == m_temp ? 0 : qint64(1) << 30; });
     EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
     const QString spareCopy = system + u"/pendrel-"_s + QString::number(::geteuid()) + u"/result.pdf"_s;
     struct stat st

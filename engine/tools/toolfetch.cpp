@@ -1,11 +1,9 @@
-#include "engine/toolfetch.h"
+#include "engine/tools/toolfetch.h"
 
 #include "common/errorreport.h"
-#include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/runner.h"
-#include "engine/passhost.h"
-#include "engine/resultcache.h"
+#include "engine/tools/resultcache.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,8 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<int> g_jobs;
 
 // How far ahead of the file in turn runs are started: enough to keep every slot busy while the
 // file in turn waits, and no more, so that a mode change wastes little.
@@ -50,18 +46,11 @@ std::optional<int> ParseJobs(const QString& text)
     return n;
 }
 
-int PreviewJobs()
+int DefaultJobs()
 {
-    if (g_jobs)
-        return *g_jobs;
     if (const auto fromEnv = ParseJobs(qEnvironmentVariable("PENDREL_JOBS")))
         return *fromEnv;
     return std::clamp(QThread::idealThreadCount(), 1, kDefaultJobsCap);
-}
-
-void SetPreviewJobs(std::optional<int> jobs)
-{
-    g_jobs = jobs;
 }
 
 struct ToolFetcher::Impl
@@ -91,10 +80,13 @@ struct ToolFetcher::Impl
         std::exception_ptr error;
     };
 
-    Impl(PassHost& h, int j) : host(h), jobs(std::max(1, j)) {}
+    Impl(FileSource f, ResultCache* c, int j) : files(std::move(f)), cache(c), jobs(std::max(1, j)) {}
 
-    PassHost& host;
+    FileSource files;
+    ResultCache* cache;
     const int jobs;
+    // How the runs of the file in turn start and wait; those started ahead go the same way.
+    RunSettings settings;
     std::optional<ToolIdentity> identities[2];
 
     // One job: the last text outcome and whether its text still lies in the temporary folder.
@@ -105,6 +97,7 @@ struct ToolFetcher::Impl
 
     // Several jobs.
     std::map<int, Entry> entries;
+    FreeSpaceProbe freeSpace;
     QStringList slots;
     std::vector<bool> slotBusy;
     bool quit = false;
@@ -196,12 +189,12 @@ struct ToolFetcher::Impl
             }
             const ToolIdentity& id = identity(e.tool);
             if (e.tool == Tool::Info) {
-                if (auto hit = ResultCache::shared().info(*e.stamp, id)) {
+                if (auto hit = cachedInfo(*e.stamp, id)) {
                     e.info = *hit;
                     e.state = Entry::State::Done;
                     return;
                 }
-            } else if (auto hit = ResultCache::shared().text(*e.stamp, id)) {
+            } else if (auto hit = cachedText(*e.stamp, id)) {
                 e.text = *hit;
                 e.state = Entry::State::Done;
                 return;
@@ -227,7 +220,7 @@ struct ToolFetcher::Impl
                 const QString copy = SlotPdfCopy(folder);
                 DeleteFile(copy);
                 int error =
-                    FitsInFolder(folder, e.stamp->size) ? CopyFileChecked(e.path, copy, 0600) : ENOSPC;
+                    FitsInFolder(folder, e.stamp->size, freeSpace) ? CopyFileChecked(e.path, copy, 0600) : ENOSPC;
                 if (error == 0 && !ListingFindsFile(copy))
                     error = ENOENT;
                 if (error != 0) {
@@ -249,7 +242,7 @@ struct ToolFetcher::Impl
                 return;
             }
             int error = 0;
-            e.child = CurrentStarter().start(batch, 0, error);
+            e.child = settings.starter->start(batch, 0, error);
             if (!e.child) {
                 complete(e, RunEnd::StartFailed, error);
                 return;
@@ -284,9 +277,9 @@ struct ToolFetcher::Impl
             // A file that changed while the tool read it keeps no result.
             if (end == RunEnd::Exited && StampOf(e.path) == e.stamp) {
                 if (e.tool == Tool::Info)
-                    ResultCache::shared().putInfo(*e.stamp, identity(Tool::Info), e.info);
+                    keepInfo(*e.stamp, identity(Tool::Info), e.info);
                 else if (cacheable(e.text.outcome))
-                    ResultCache::shared().putText(*e.stamp, identity(Tool::Text), e.text);
+                    keepText(*e.stamp, identity(Tool::Text), e.text);
             }
         } catch (...) {
             e.error = std::current_exception();
@@ -309,7 +302,7 @@ struct ToolFetcher::Impl
     {
         int count = 0;
         try {
-            count = host.fileCount();
+            count = files.count();
         } catch (...) {
             return;
         }
@@ -319,13 +312,32 @@ struct ToolFetcher::Impl
                 continue;
             Entry e;
             try {
-                e.path = host.fileAt(k);
+                e.path = files.at(k);
             } catch (...) {
                 return;
             }
             e.tool = tool;
             entries.emplace(k, std::move(e));
         }
+    }
+
+    std::optional<DocumentInfo> cachedInfo(const FileStamp& f, const ToolIdentity& t)
+    {
+        return cache ? cache->info(f, t) : std::nullopt;
+    }
+    std::optional<TextResult> cachedText(const FileStamp& f, const ToolIdentity& t)
+    {
+        return cache ? cache->text(f, t) : std::nullopt;
+    }
+    void keepInfo(const FileStamp& f, const ToolIdentity& t, const DocumentInfo& info)
+    {
+        if (cache)
+            cache->putInfo(f, t, info);
+    }
+    void keepText(const FileStamp& f, const ToolIdentity& t, const TextResult& text)
+    {
+        if (cache)
+            cache->putText(f, t, text);
     }
 
     void endEverything()
@@ -365,21 +377,21 @@ struct ToolFetcher::Impl
             if (tick.elapsed() < kTickMs)
                 continue;
             tick.restart();
-            ServiceEvents();
-            if (QuitRequested() || host.quitRequested()) {
+            settings.events->service();
+            if (settings.events->quitRequested()) {
                 quit = true;
                 endEverything();
                 return false;
             }
             for (auto& [k, e] : entries) {
-                if (e.state == Entry::State::Running && e.started.elapsed() >= RunTimeLimit()) {
+                if (e.state == Entry::State::Running && e.started.elapsed() >= settings.timeLimitMs) {
                     e.child->killAll();
                     complete(e, RunEnd::TimedOut);
                 }
             }
             if (run.bar && entries.at(i).state != Entry::State::Done && ++counter >= 50) {
                 AnimateWait(*run.bar, counter, label, current, run.total);
-                ServiceEvents();
+                settings.events->service();
             }
         }
     }
@@ -388,8 +400,8 @@ struct ToolFetcher::Impl
     // hourglass before a text run, the bar's text put back after it.
     static void asIfRun(Tool tool, const ToolRun& run, const QString& label)
     {
-        if (tool == Tool::Text && run.setPointer)
-            run.setPointer(Pointer::Busy);
+        if (tool == Tool::Text && run.markBusy)
+            run.markBusy();
         if (run.bar)
             run.bar->setText(label.isEmpty() ? kProgressRestText : label);
     }
@@ -411,6 +423,8 @@ struct ToolFetcher::Impl
     {
         if (quit)
             return nullptr;
+        settings = run.settings;
+        freeSpace = run.freeSpace;
         for (auto it = entries.begin(); it != entries.end();) {
             if (it->first < i || it->second.tool != tool || (it->first == i && it->second.path != path))
                 drop(it++);
@@ -441,7 +455,8 @@ struct ToolFetcher::Impl
     }
 };
 
-ToolFetcher::ToolFetcher(PassHost& host, int jobs) : m(std::make_unique<Impl>(host, jobs))
+ToolFetcher::ToolFetcher(FileSource files, ResultCache* cache, int jobs)
+    : m(std::make_unique<Impl>(std::move(files), cache, jobs))
 {}
 
 ToolFetcher::~ToolFetcher()
@@ -472,7 +487,7 @@ DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, Q
     const auto stamp = StampOf(path);
     const ToolIdentity& id = m->identity(Tool::Info);
     if (stamp) {
-        if (auto hit = ResultCache::shared().info(*stamp, id)) {
+        if (auto hit = m->cachedInfo(*stamp, id)) {
             Impl::asIfRun(Tool::Info, run, run.bar ? run.bar->text() : QString());
             if (failure)
                 failure->clear();
@@ -483,7 +498,7 @@ DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, Q
     DocumentInfo info = ReadDocumentInfo(path, run, &why);
     // Only a run that reached its end tells what the file holds.
     if (why.isEmpty() && stamp && StampOf(path) == stamp)
-        ResultCache::shared().putInfo(*stamp, id, info);
+        m->keepInfo(*stamp, id, info);
     if (failure)
         *failure = why;
     return info;
@@ -508,7 +523,7 @@ TextOutcome ToolFetcher::text(int i, const QString& path, const ToolRun& run, QS
     m->lastStamp = StampOf(path);
     const ToolIdentity& id = m->identity(Tool::Text);
     if (m->lastStamp) {
-        if (auto hit = ResultCache::shared().text(*m->lastStamp, id)) {
+        if (auto hit = m->cachedText(*m->lastStamp, id)) {
             Impl::asIfRun(Tool::Text, run, run.bar ? run.bar->text() : QString());
             m->last = *hit;
             return hit->outcome;
@@ -518,7 +533,7 @@ TextOutcome ToolFetcher::text(int i, const QString& path, const ToolRun& run, QS
     m->lastInTemp = m->last.outcome == TextOutcome::TextReady;
     if ((m->last.outcome == TextOutcome::NoText || m->last.outcome == TextOutcome::Unreadable) &&
         m->lastStamp && StampOf(path) == m->lastStamp)
-        ResultCache::shared().putText(*m->lastStamp, id, m->last);
+        m->keepText(*m->lastStamp, id, m->last);
     return m->last.outcome;
 }
 
@@ -529,6 +544,6 @@ QString ToolFetcher::resultText()
     m->lastInTemp = false;
     m->last.text = ReadResultText();
     if (m->lastStamp && StampOf(m->lastPath) == m->lastStamp)
-        ResultCache::shared().putText(*m->lastStamp, m->identity(Tool::Text), m->last);
+        m->keepText(*m->lastStamp, m->identity(Tool::Text), m->last);
     return m->last.text;
 }

@@ -1,4 +1,4 @@
-#include "engine/resultcache.h"
+#include "engine/tools/resultcache.h"
 
 #include <QFile>
 #include <QHash>
@@ -71,12 +71,6 @@ ResultCache::ResultCache() : m_store(new Store)
 ResultCache::~ResultCache()
 {
     delete m_store;
-}
-
-ResultCache& ResultCache::shared()
-{
-    static ResultCache cache;
-    return cache;
 }
 
 std::optional<DocumentInfo> ResultCache::info(const FileStamp& file, const ToolIdentity& tool)

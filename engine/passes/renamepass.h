@@ -1,11 +1,28 @@
 #pragma once
 
-#include "engine/outcome.h"
-#include "engine/passes.h"
+#include "engine/plan/outcome.h"
+#include "engine/plan/planformat.h"
 
+#include <QList>
 #include <QString>
 
 class PassHost;
+struct PassContext;
+
+struct RenameResult
+{
+    int renamed = 0;
+    int failed = 0; // renames the file system refused (each reported)
+    bool quit = false;
+    bool notStarted = false;    // no undo record could be made and the host would not go without
+    bool journalFailed = false; // the undo record stopped taking rows; the pass stopped there
+    QList<KeptFile> kept;       // files that kept their names, in row order
+    QList<PlanRow> done;        // the renames made, in order
+    QString journalId;          // the pass's undo record; empty when it made none
+};
+
+// "4. Start Executing Renames": carries out the preview rows, never overwriting.
+RenameResult RunRenames(PassHost& host, const PassContext& context);
 
 // The rows of a rename pass and the judgement of each just before it is carried out: the preview
 // rows for "4. Start Executing Renames", the reversed record for an undo.
@@ -38,4 +55,5 @@ public:
 // Carries out the rows in order through the no-overwrite rename, each put on record in the undo
 // journal first, and ends with the "Done." message naming the files that kept their names.
 // undoOf names the pass an undo takes back.
-RenameResult RunRenamePass(PassHost& host, RenameRows& rows, const QString& undoOf = {});
+RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows,
+                           const QString& undoOf = {});

@@ -1,10 +1,10 @@
-#include "engine/pdftools.h"
+#include "engine/tools/pdftools.h"
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
 #include "common/runner.h"
 #include "common/textutil.h"
-#include "engine/contentname.h"
+#include "engine/naming/contentname.h"
 #include "probes/addresswidth.h"
 
 #include <QCoreApplication>
@@ -93,12 +93,6 @@ std::optional<qint64> StatvfsFreeSpace(const QString& folder)
     return qint64(st.f_bavail) * qint64(st.f_frsize);
 }
 
-FreeSpaceProbe& FreeSpace()
-{
-    static FreeSpaceProbe probe;
-    return probe;
-}
-
 // A PDF copied out of T for want of room there; removed with the copy in T.
 QString& SpareCopy()
 {
@@ -175,9 +169,10 @@ RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run, 
     if (ListingFindsFile(batch)) {
         qint32 code;
         if (run.bar)
-            code = RunAndWait(batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end);
+            code = RunAndWait(batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end,
+                              run.settings);
         else
-            code = RunAndWait(batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end);
+            code = RunAndWait(batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end, run.settings);
         if (end == RunEnd::StartFailed)
             startError = int(code - kStartErrorBase);
         DeleteFile(batch);
@@ -185,17 +180,10 @@ RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run, 
     return end;
 }
 
-// Whether a file of the given size fits into the folder, as far as can be told.
-bool Fits(const QString& folder, qint64 size)
-{
-    const std::optional<qint64> free = FreeSpace() ? FreeSpace()(folder) : StatvfsFreeSpace(folder);
-    return !free || *free >= size;
-}
-
 // Copies the PDF to "result.pdf" in T, or, when it does not fit there, in the private folder
 // under the system's temporary folder (usually on disk, while T is often a small RAM disk).
 // Returns 0 with the folder of the copy, or the errno of the failure.
-int CopyForText(const QString& pdfPath, const QString& temp, QString& folder)
+int CopyForText(const QString& pdfPath, const QString& temp, const FreeSpaceProbe& freeSpace, QString& folder)
 {
     struct stat st
     {
@@ -211,7 +199,7 @@ int CopyForText(const QString& pdfPath, const QString& temp, QString& folder)
             DeleteFile(copy);
             SpareCopy() = copy;
         }
-        if (!Fits(folder, size))
+        if (!FitsInFolder(folder, size, freeSpace))
             continue;
         error = CopyFileChecked(pdfPath, copy, 0600);
         if (error == 0 && !ListingFindsFile(copy))
@@ -259,11 +247,6 @@ QString TempFolderPath()
     return system;
 }
 
-void SetFreeSpaceProbe(FreeSpaceProbe probe)
-{
-    FreeSpace() = std::move(probe);
-}
-
 int ToolResourceId(Tool tool)
 {
     const bool wide = GetAddressWidth() == u"64";
@@ -286,7 +269,7 @@ void EnsureToolIn(Tool tool, const QString& folder)
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-ToolCheck CheckTool(Tool tool)
+ToolCheck CheckTool(Tool tool, const RunSettings& settings)
 {
     const QString program = ToolProgramName(tool);
     const QString found = FindTool(tool);
@@ -307,7 +290,7 @@ ToolCheck CheckTool(Tool tool)
     // Started directly, as the batch file would start it, to learn why it cannot run; waited for
     // as every tool is, since a copy that hangs must not freeze the window.
     RunEnd end = RunEnd::Exited;
-    const qint32 code = RunProgramAndWait(copy, {u"-v"_s}, &end);
+    const qint32 code = RunProgramAndWait(copy, {u"-v"_s}, &end, settings);
     DeleteFile(copy);
     const int error = end == RunEnd::StartFailed ? int(code - kStartErrorBase) : 0;
     if (end == RunEnd::QuitRequested)
@@ -444,9 +427,10 @@ TextOutcome TextOutcomeOfRun(RunEnd end, int startError, const QString& resultFi
     return TextOutcome::TextReady;
 }
 
-bool FitsInFolder(const QString& folder, qint64 size)
+bool FitsInFolder(const QString& folder, qint64 size, const FreeSpaceProbe& freeSpace)
 {
-    return Fits(folder, size);
+    const std::optional<qint64> free = freeSpace ? freeSpace(folder) : StatvfsFreeSpace(folder);
+    return !free || *free >= size;
 }
 
 QString CopyFailure(int error)
@@ -495,14 +479,14 @@ TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QStr
     // A copy left by a run killed before its clean-up must not stand in for this file's.
     DeleteFile(JoinPath(temp, kResultPdf));
     QString copyFolder;
-    if (const int error = CopyForText(pdfPath, temp, copyFolder); error != 0) {
+    if (const int error = CopyForText(pdfPath, temp, run.freeSpace, copyFolder); error != 0) {
         if (failure)
             *failure = CopyFailure(error);
         return TextOutcome::CopyFailed;
     }
     DeleteFile(result);
-    if (run.setPointer)
-        run.setPointer(Pointer::Busy);
+    if (run.markBusy)
+        run.markBusy();
     EnsureTool(Tool::Text);
     QString command = ToolCommand(Tool::Text, temp, pdfPath);
     // The text still goes to T, where it is read.

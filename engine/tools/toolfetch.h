@@ -1,22 +1,29 @@
 #pragma once
 
-#include "engine/documentinfo.h"
-#include "engine/pdftools.h"
+#include "engine/naming/documentinfo.h"
+#include "engine/tools/pdftools.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
-class PassHost;
+class ResultCache;
 
-// How many tool runs a preview keeps going at once: PENDREL_JOBS, else the number of processors
-// (at most kDefaultJobsCap); a value set here (pendrel-cli --jobs) wins over both.
-int PreviewJobs();
-void SetPreviewJobs(std::optional<int> jobs);
+// How many tool runs a preview keeps going at once when the user names no number
+// (pendrel-cli --jobs): PENDREL_JOBS, else the number of processors, at most kDefaultJobsCap.
+int DefaultJobs();
 inline constexpr int kDefaultJobsCap = 8;
 inline constexpr int kMaxJobs = 64;
 // A jobs count as the user writes it, or nothing when it is not a whole number 1 to kMaxJobs.
 std::optional<int> ParseJobs(const QString& text);
+
+// The files of a preview, numbered from 1, read afresh when asked.
+struct FileSource
+{
+    std::function<int()> count;
+    std::function<QString(int)> at;
+};
 
 // Where a preview gets each file's tool results: the result cache, a run started ahead of the
 // file's turn, or a run now. The caller asks in list order; what it asks for at file i (the
@@ -25,7 +32,8 @@ std::optional<int> ParseJobs(const QString& text);
 class ToolFetcher
 {
 public:
-    ToolFetcher(PassHost& host, int jobs);
+    // A null cache keeps nothing.
+    ToolFetcher(FileSource files, ResultCache* cache, int jobs);
     ~ToolFetcher(); // ends every run still going, at once, and removes the slot folders
 
     // As ReadDocumentInfo and ExtractDocumentText, failure included.

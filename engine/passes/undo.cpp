@@ -1,9 +1,10 @@
-#include "common/branding.h"
+#include "engine/passes/undo.h"
+
 #include "common/filehelpers.h"
-#include "engine/journal.h"
-#include "engine/passes.h"
-#include "engine/passhost.h"
-#include "engine/renamepass.h"
+#include "engine/journal/journal.h"
+#include "engine/passes/passcontext.h"
+#include "engine/passes/passhost.h"
+#include "engine/passes/passsteps.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -48,33 +49,30 @@ private:
 };
 } // namespace
 
-RenameResult RunUndo(PassHost& host, const QString& id)
+RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& id)
 {
     const QString folder = host.journalFolder();
     const JournalRecord record = id.isEmpty() ? NewestUndoable(folder) : ReadJournal(folder, id);
     RenameResult result;
     if (record.id.isEmpty()) {
         result.notStarted = true;
-        host.showMessage(id.isEmpty() ? u"There are no renames to undo."_s
-                                      : u"There is no record of the renames "_s + id + u'.',
-                         ApplicationTitle(), MessageIcon::None);
+        Tell(context, id.isEmpty() ? u"There are no renames to undo."_s
+                                   : u"There is no record of the renames "_s + id + u'.');
         return result;
     }
     // Taking back an undo would bring a pass back while its record still says undone, and a later
     // undo would then skip it and move files that are not the ones it renamed.
     if (!record.undoOf.isEmpty()) {
         result.notStarted = true;
-        host.showMessage(u"The renames "_s + record.id +
-                             u" took back an earlier pass and cannot be undone."_s,
-                         ApplicationTitle(), MessageIcon::None);
+        Tell(context, u"The renames "_s + record.id + u" took back an earlier pass and cannot be undone."_s);
         return result;
     }
     ReversedRows rows(record.rows);
-    result = RunRenamePass(host, rows, record.id);
+    result = RunRenamePass(host, context, rows, record.id);
     // Only a pass taken back whole is done with: otherwise the next undo must come back to it, not
     // go on to older passes whose files this one may still hold.
     if (!result.quit && !result.notStarted && !result.journalFailed && result.failed == 0 &&
         result.kept.isEmpty())
-        MarkJournalUndone(folder, record.id, host.now());
+        MarkJournalUndone(folder, record.id, context.clock());
     return result;
 }

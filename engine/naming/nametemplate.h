@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/documentinfo.h"
+#include "engine/naming/documentinfo.h"
 
 #include <QString>
 #include <QtGlobal>

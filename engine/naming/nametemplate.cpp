@@ -1,4 +1,4 @@
-#include "engine/nametemplate.h"
+#include "engine/naming/nametemplate.h"
 
 #include "common/filehelpers.h"
 #include "common/platform.h"

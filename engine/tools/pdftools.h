@@ -2,21 +2,27 @@
 
 #include "common/progress.h"
 #include "common/runner.h"
-#include "engine/documentinfo.h"
-#include "engine/passhost.h"
+#include "engine/naming/documentinfo.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
 
+// The free bytes for this user in a folder, or nothing when unknown. Tests stand in for the file
+// system with it; an empty probe asks the file system.
+using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+
 // How a pass lets a tool run: the bar to animate while it waits, the number of files of the
-// job, and where the hourglass goes.
+// job, what to call when the run makes the pass busy, how runs start and wait, and how free
+// space is told.
 struct ToolRun
 {
     ProgressBar* bar = nullptr;
     int total = 0;
-    std::function<void(Pointer)> setPointer;
+    std::function<void()> markBusy;
+    RunSettings settings;
+    FreeSpaceProbe freeSpace;
 };
 
 enum class Tool
@@ -29,11 +35,6 @@ enum class Tool
 // folder can be had.
 QString TempFolderPath();
 
-// The free bytes for this user in a folder, or nothing when unknown. Tests stand in for the file
-// system with it; an empty probe asks the file system.
-using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
-void SetFreeSpaceProbe(FreeSpaceProbe probe);
-
 // Whether a pass can run the tool: it is found and a copy in the temporary folder really runs.
 // On failure, the one message the user sees.
 struct ToolCheck
@@ -41,7 +42,7 @@ struct ToolCheck
     bool ok = false;
     QString message;
 };
-ToolCheck CheckTool(Tool tool);
+ToolCheck CheckTool(Tool tool, const RunSettings& settings = {});
 
 // The resource the processor width selects: 101/102 for the text tool, 103/104 for the
 // information tool (the second of each pair on a 64-bit system).
@@ -83,7 +84,7 @@ TextOutcome ExtractDocumentText(const QString& pdfPath, const ToolRun& run, QStr
 // end leaves its reason in failure and its file deleted.
 TextOutcome TextOutcomeOfRun(RunEnd end, int startError, const QString& resultFile, QString* failure);
 // Whether a file of the given size fits into the folder, as far as can be told.
-bool FitsInFolder(const QString& folder, qint64 size);
+bool FitsInFolder(const QString& folder, qint64 size, const FreeSpaceProbe& freeSpace);
 // The failure list's reason for a copy into the temporary folder that failed with errno error.
 QString CopyFailure(int error);
 bool NoTextPDF(const QString& textFilePath);

@@ -1,22 +1,19 @@
-#include "engine/passes.h"
+#include "engine/passes/preview.h"
 
-#include "common/branding.h"
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
 #include "common/folderlock.h"
 #include "common/numeric.h"
-#include "common/saferename.h"
 #include "common/textutil.h"
-#include "engine/contentname.h"
-#include "engine/journal.h"
-#include "engine/nametemplate.h"
-#include "engine/passhost.h"
-#include "engine/pdftools.h"
-#include "engine/renamepass.h"
-#include "engine/toolfetch.h"
+#include "engine/naming/contentname.h"
+#include "engine/naming/nametemplate.h"
+#include "engine/passes/passcontext.h"
+#include "engine/passes/passhost.h"
+#include "engine/passes/passsteps.h"
+#include "engine/plan/outcome.h"
+#include "engine/tools/pdftools.h"
+#include "engine/tools/toolfetch.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -24,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kPreviewProcedure = u"Pendrel2021/08/31.Form1.PushButton3_Click"_s;
-const QString kRenameProcedure = u"Pendrel2021/08/31.Form1.PushButton5_Click"_s;
 const QString kLockFileName = u"pendrel.lock"_s;
 
 const QString kReasonNoText = u"  - password protected or text is protected."_s;
@@ -32,56 +28,26 @@ const QString kReasonUnreadable =
     u"  - text unreadable. Please view the file yourself to see if it is really a scanned image of text and "
     u"not proper PDF text."_s;
 
-// Error reports raised anywhere during a pass (the tools' own traps included) reach the host that
-// runs it, like the pass's own messages.
-class MessengerScope
-{
-public:
-    explicit MessengerScope(Messenger& m) : m_previous(&messenger()) { SetMessenger(&m); }
-    ~MessengerScope() { SetMessenger(m_previous); }
-    MessengerScope(const MessengerScope&) = delete;
-    MessengerScope& operator=(const MessengerScope&) = delete;
-
-private:
-    Messenger* m_previous;
-};
-
-void tell(PassHost& host, const QString& text)
-{
-    host.showMessage(text, ApplicationTitle(), MessageIcon::None);
-}
-
-// i / m x 100 rounded down, computed exactly: floating point would show 28 for 29 of 100.
-int percent(int i, int m)
-{
-    if (m <= 0)
-        return 0;
-    return int(std::clamp<qint64>(qint64(i) * 100 / m, 0, 100));
-}
-
-void rest(PassHost& host)
-{
-    host.setPointer(Pointer::Default);
-    host.progressBar().setValue(0);
-    host.progressBar().setText(kProgressRestText);
-}
-
 class PreviewPass
 {
 public:
-    PreviewPass(PassHost& host, int jobs) : m_host(host), m_trap(kPreviewProcedure), m_tools(host, jobs) {}
+    PreviewPass(PassHost& host, const PassContext& context)
+        : m_host(host), m_context(context), m_trap(kPreviewProcedure),
+          m_tools(FileSource{[&host] { return host.fileCount(); }, [&host](int i) { return host.fileAt(i); }},
+                  context.cache, context.jobs)
+    {}
 
     PreviewResult run()
     {
         if (m_host.fileCount() == 0) {
-            tell(m_host, u"No files added."_s);
+            Tell(m_context, u"No files added."_s);
             m_result.inputMissing = true;
             return m_result;
         }
         const bool content = m_host.namingChoice() == u"Content"_s;
         if (content &&
             (TrimSpaces(m_host.positionText()).isEmpty() || TrimSpaces(m_host.lengthText()).isEmpty())) {
-            tell(m_host, u"You forgot to input location/length."_s);
+            Tell(m_context, u"You forgot to input location/length."_s);
             m_result.inputMissing = true;
             return m_result;
         }
@@ -89,7 +55,7 @@ public:
             return m_result;
 
         m_result.ran = true;
-        m_host.setPointer(Pointer::Busy);
+        m_host.setBusy(true);
         m_host.clearPreview();
         m_failureList.clear();
 
@@ -99,11 +65,11 @@ public:
                 ++m_result.filesWithoutRow;
             if (m_result.quit || m_result.toolsFailed)
                 break;
-            m_trap.step(0, [&] { m_host.progressBar().setValue(percent(i, m_host.fileCount())); });
+            m_trap.step(0, [&] { m_host.progressBar().setValue(Percent(i, m_host.fileCount())); });
             if (serviceAndCheckQuit())
                 break;
         }
-        rest(m_host);
+        RestHost(m_host);
         if (m_result.quit) {
             // The user is leaving: nothing more is said.
             m_result.filesWithoutRow = 0;
@@ -111,9 +77,9 @@ public:
         }
         predict();
         if (!TrimSpaces(m_failureList).isEmpty())
-            tell(m_host, u"The following files could not be read:"_s + m_failureList);
+            Tell(m_context, u"The following files could not be read:"_s + m_failureList);
         if (!m_checkMessage.isEmpty())
-            tell(m_host, m_checkMessage);
+            Tell(m_context, m_checkMessage);
         return m_result;
     }
 
@@ -149,12 +115,12 @@ private:
         case FolderLock::Result::Busy:
             if (m_result.quit)
                 return false;
-            tell(m_host, u"Another preview is running and using the temporary folder "_s + temp +
+            Tell(m_context, u"Another preview is running and using the temporary folder "_s + temp +
                              u".\nNothing was changed. Try again when it has finished."_s);
             m_result.otherPassRunning = true;
             return false;
         case FolderLock::Result::CannotOpen:
-            tell(m_host, u"Pendrel cannot create its lock file in the temporary folder "_s + temp + u" ("_s +
+            Tell(m_context, u"Pendrel cannot create its lock file in the temporary folder "_s + temp + u" ("_s +
                              QString::fromLocal8Bit(std::strerror(m_lock.error())) +
                              u").\nSet TEMP to a folder that only you can write, and try again."_s);
             m_result.toolsFailed = true;
@@ -162,7 +128,7 @@ private:
         }
         if (!checkTool(tool)) {
             if (!m_checkMessage.isEmpty())
-                tell(m_host, m_checkMessage);
+                Tell(m_context, m_checkMessage);
             return false;
         }
         return true;
@@ -172,7 +138,7 @@ private:
     bool checkTool(Tool tool)
     {
         ToolCheck check;
-        m_trap.step(0, [&] { check = CheckTool(tool); });
+        m_trap.step(0, [&] { check = CheckTool(tool, m_context.runSettings()); });
         m_checkedTool = tool;
         if (check.ok)
             return true;
@@ -183,13 +149,13 @@ private:
 
     bool serviceAndCheckQuit()
     {
-        m_host.serviceEvents();
+        m_context.events->service();
         return checkQuit();
     }
 
     bool checkQuit()
     {
-        if (m_host.quitRequested())
+        if (m_context.events->quitRequested())
             m_result.quit = true;
         return m_result.quit;
     }
@@ -199,9 +165,11 @@ private:
         ToolRun run;
         run.bar = &m_host.progressBar();
         run.total = m_host.fileCount();
-        run.setPointer = [this](Pointer p) {
-            m_host.setPointer(p);
+        run.markBusy = [this] {
+            m_host.setBusy(true);
         };
+        run.settings = m_context.runSettings();
+        run.freeSpace = m_context.freeSpace;
         return run;
     }
 
@@ -214,7 +182,7 @@ private:
         bool found = false;
         m_trap.step(0, [&] { found = ListingFindsFile(path); });
         if (!found) {
-            tell(m_host, path + u" not found."_s);
+            Tell(m_context, path + u" not found."_s);
             return false;
         }
         QString choice;
@@ -305,6 +273,7 @@ private:
     }
 
     PassHost& m_host;
+    const PassContext& m_context;
     Trap m_trap;
     FolderLock m_lock;
     QString m_failureList;
@@ -315,132 +284,8 @@ private:
     ToolFetcher m_tools;
 };
 } // namespace
-
-PreviewResult RunPreview(PassHost& host)
+PreviewResult RunPreview(PassHost& host, const PassContext& context)
 {
-    MessengerScope scope(host);
-    return PreviewPass(host, PreviewJobs()).run();
-}
-
-namespace {
-class PreviewRows : public RenameRows
-{
-public:
-    explicit PreviewRows(PassHost& host) : m_host(host) {}
-
-    int count() override { return m_host.previewCount(); }
-    QString from(int i) override { return m_host.previewFrom(i); }
-    QString to(int i) override { return m_host.previewTo(i); }
-    Step judge(int, const QString& from, const QString& to) override
-    {
-        const RowOutcome o = m_judge.judge(from, to);
-        if (o.outcome == Outcome::Rename)
-            return {};
-        if (!KeepsItsName(o.outcome))
-            return {Step::Pass, {}};
-        return {Step::KeepsName, KeptReason(o, to)};
-    }
-    void renamed(int i, const QString& from, const QString& to) override { m_judge.renamed(i, from, to); }
-    QString raceReason(const QString& to) override { return KeptReason({Outcome::Exists}, to); }
-
-private:
-    PassHost& m_host;
-    OutcomeJudge m_judge{OutcomeJudge::Disk::Live};
-};
-
-bool openJournal(PassHost& host, JournalWriter& journal, const QString& undoOf, RenameResult& result)
-{
-    if (!host.keepsUndoRecord() || journal.open(host.journalFolder(), host.now(), undoOf))
-        return true;
-    if (host.renameWithoutUndoRecord(journal.error()))
-        return true;
-    result.notStarted = true;
-    return false;
-}
-} // namespace
-
-RenameResult RunRenamePass(PassHost& host, RenameRows& rows, const QString& undoOf)
-{
-    MessengerScope scope(host);
-    RenameResult result;
-    Trap trap(kRenameProcedure, ReportStyle::WithFiles);
-    QString source;
-    QString target;
-
-    JournalWriter journal;
-    if (!openJournal(host, journal, undoOf, result))
-        return result;
-    result.journalId = journal.id();
-    const auto endJournal = [&] {
-        if (journal.isOpen() && !journal.finish(result.renamed) && !result.journalFailed) {
-            result.journalFailed = true;
-            tell(host, journal.error());
-        }
-    };
-
-    int n = 0;
-    trap.step(110, [&] { n = rows.count(); });
-    for (int i = 1; i <= n; ++i) {
-        bool read = trap.step(112, [&] {
-            source = rows.from(i);
-            trap.setFiles(source, target);
-        });
-        read = trap.step(114, [&] {
-            target = rows.to(i);
-            trap.setFiles(source, target);
-        }) && read;
-        trap.step(116, [&] { host.progressBar().setValue(percent(i, n)); });
-        trap.step(118, [&] { host.progressBar().setText(u"Processing: "_s + FileNameOfPath(source)); });
-        trap.step(120, [&] { host.serviceEvents(); });
-        if (host.quitRequested()) {
-            result.quit = true;
-            endJournal();
-            rest(host);
-            return result;
-        }
-        trap.step(122, [&] { host.setPointer(Pointer::Busy); });
-        RenameRows::Step step{RenameRows::Step::Pass, {}};
-        trap.step(124, [&] { step = rows.judge(i, source, target); });
-        // A row that could not be read has had its report; it is not a kept file as well.
-        if (step.kind == RenameRows::Step::KeepsName && read)
-            result.kept.append({source, step.reason});
-        if (step.kind != RenameRows::Step::Rename)
-            continue;
-        // On record before it is tried, so that a kill at any moment leaves no rename unrecorded.
-        if (journal.isOpen() && !journal.append(source, target)) {
-            result.journalFailed = true;
-            tell(host, journal.error() + u"\nThe renames stopped there; those made so far can be undone."_s);
-            break;
-        }
-        RenameOutcome made;
-        const bool asked = trap.step(126, [&] {
-            made = SafeRename(source, target);
-            // A name taken since the test is a kept file, not an error.
-            if (!made.ok && made.error != EEXIST && made.error != ENOTEMPTY)
-                throw AppError(RenameErrorText(made.error));
-        });
-        if (asked && made.ok) {
-            ++result.renamed;
-            result.done.append({source, target});
-            rows.renamed(i, source, target);
-        } else if (asked) {
-            result.kept.append({source, rows.raceReason(target)});
-        } else {
-            ++result.failed;
-        }
-    }
-    endJournal();
-    trap.step(132, [&] { host.setPointer(Pointer::Default); });
-    trap.step(134, [&] {
-        host.progressBar().setValue(0);
-        host.progressBar().setText(kProgressRestText);
-        tell(host, DoneMessage(result.kept, host.keptLinesShown()));
-    });
-    return result;
-}
-
-RenameResult RunRenames(PassHost& host)
-{
-    PreviewRows rows(host);
-    return RunRenamePass(host, rows);
+    MessengerScope scope(*context.messenger);
+    return PreviewPass(host, context).run();
 }

@@ -1,7 +1,7 @@
-#include "engine/contentname.h"
+#include "engine/naming/contentname.h"
 
 #include "common/errorreport.h"
-#include "engine/nametemplate.h"
+#include "engine/naming/nametemplate.h"
 
 using namespace Qt::StringLiterals;
 

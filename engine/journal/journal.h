@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/planformat.h"
+#include "engine/plan/planformat.h"
 
 #include <QDateTime>
 #include <QList>

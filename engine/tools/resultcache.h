@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/documentinfo.h"
-#include "engine/pdftools.h"
+#include "engine/naming/documentinfo.h"
+#include "engine/tools/pdftools.h"
 
 #include <QString>
 #include <optional>
@@ -26,13 +26,12 @@ struct TextResult
     QString text; // only for TextReady
 };
 
-// The tools' results for files that have not changed, for the life of the program. Document
+// The tools' results for files that have not changed, for the life of the program (each front
+// end keeps one and hands it to every pass). Document
 // information is always kept; extracted text up to a budget, least recently used out first.
 class ResultCache
 {
 public:
-    static ResultCache& shared();
-
     std::optional<DocumentInfo> info(const FileStamp& file, const ToolIdentity& tool);
     void putInfo(const FileStamp& file, const ToolIdentity& tool, const DocumentInfo& info);
     std::optional<TextResult> text(const FileStamp& file, const ToolIdentity& tool);

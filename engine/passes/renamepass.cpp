@@ -1,0 +1,141 @@
+#include "engine/passes/renamepass.h"
+
+#include "common/errorreport.h"
+#include "common/filehelpers.h"
+#include "common/saferename.h"
+#include "engine/journal/journal.h"
+#include "engine/passes/passcontext.h"
+#include "engine/passes/passhost.h"
+#include "engine/passes/passsteps.h"
+#include "engine/plan/outcometext.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kRenameProcedure = u"Pendrel2021/08/31.Form1.PushButton5_Click"_s;
+
+// The preview list's rows, judged against the disk as the pass reaches them.
+class PreviewListRows : public RenameRows
+{
+public:
+    explicit PreviewListRows(PassHost& host) : m_host(host) {}
+
+    int count() override { return m_host.previewCount(); }
+    QString from(int i) override { return m_host.previewFrom(i); }
+    QString to(int i) override { return m_host.previewTo(i); }
+    Step judge(int, const QString& from, const QString& to) override
+    {
+        const RowOutcome o = m_judge.judge(from, to);
+        if (o.outcome == Outcome::Rename)
+            return {};
+        if (!KeepsItsName(o.outcome))
+            return {Step::Pass, {}};
+        return {Step::KeepsName, KeptReason(o, to)};
+    }
+    void renamed(int i, const QString& from, const QString& to) override { m_judge.renamed(i, from, to); }
+    QString raceReason(const QString& to) override { return KeptReason({Outcome::Exists}, to); }
+
+private:
+    PassHost& m_host;
+    OutcomeJudge m_judge{OutcomeJudge::Disk::Live};
+};
+
+bool openJournal(PassHost& host, const PassContext& context, JournalWriter& journal, const QString& undoOf,
+                 RenameResult& result)
+{
+    if (!host.keepsUndoRecord() || journal.open(host.journalFolder(), context.clock(), undoOf))
+        return true;
+    if (host.renameWithoutUndoRecord(journal.error(), *context.messenger))
+        return true;
+    result.notStarted = true;
+    return false;
+}
+} // namespace
+
+RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows, const QString& undoOf)
+{
+    MessengerScope scope(*context.messenger);
+    RenameResult result;
+    Trap trap(kRenameProcedure, ReportStyle::WithFiles);
+    QString source;
+    QString target;
+
+    JournalWriter journal;
+    if (!openJournal(host, context, journal, undoOf, result))
+        return result;
+    result.journalId = journal.id();
+    const auto endJournal = [&] {
+        if (journal.isOpen() && !journal.finish(result.renamed) && !result.journalFailed) {
+            result.journalFailed = true;
+            Tell(context, journal.error());
+        }
+    };
+
+    int n = 0;
+    trap.step(110, [&] { n = rows.count(); });
+    for (int i = 1; i <= n; ++i) {
+        bool read = trap.step(112, [&] {
+            source = rows.from(i);
+            trap.setFiles(source, target);
+        });
+        read = trap.step(114, [&] {
+            target = rows.to(i);
+            trap.setFiles(source, target);
+        }) && read;
+        trap.step(116, [&] { host.progressBar().setValue(Percent(i, n)); });
+        trap.step(118, [&] { host.progressBar().setText(u"Processing: "_s + FileNameOfPath(source)); });
+        trap.step(120, [&] { context.events->service(); });
+        if (context.events->quitRequested()) {
+            result.quit = true;
+            endJournal();
+            RestHost(host);
+            return result;
+        }
+        trap.step(122, [&] { host.setBusy(true); });
+        RenameRows::Step step{RenameRows::Step::Pass, {}};
+        trap.step(124, [&] { step = rows.judge(i, source, target); });
+        // A row that could not be read has had its report; it is not a kept file as well.
+        if (step.kind == RenameRows::Step::KeepsName && read)
+            result.kept.append({source, step.reason});
+        if (step.kind != RenameRows::Step::Rename)
+            continue;
+        // On record before it is tried, so that a kill at any moment leaves no rename unrecorded.
+        if (journal.isOpen() && !journal.append(source, target)) {
+            result.journalFailed = true;
+            Tell(context, journal.error() + u"\nThe renames stopped there; those made so far can be undone."_s);
+            break;
+        }
+        RenameOutcome made;
+        const bool asked = trap.step(126, [&] {
+            made = SafeRename(source, target);
+            // A name taken since the test is a kept file, not an error.
+            if (!made.ok && made.error != EEXIST && made.error != ENOTEMPTY)
+                throw AppError(RenameErrorText(made.error));
+        });
+        if (asked && made.ok) {
+            ++result.renamed;
+            result.done.append({source, target});
+            rows.renamed(i, source, target);
+        } else if (asked) {
+            result.kept.append({source, rows.raceReason(target)});
+        } else {
+            ++result.failed;
+        }
+    }
+    endJournal();
+    trap.step(132, [&] { host.setBusy(false); });
+    trap.step(134, [&] {
+        host.progressBar().setValue(0);
+        host.progressBar().setText(kProgressRestText);
+        Tell(context, DoneMessage(result.kept, host.keptLinesShown()));
+    });
+    return result;
+}
+
+RenameResult RunRenames(PassHost& host, const PassContext& context)
+{
+    PreviewListRows rows(host);
+    return RunRenamePass(host, context, rows);
+}
