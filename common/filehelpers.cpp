@@ -2,6 +2,7 @@
 
 #include "common/errorreport.h"
 #include "common/events.h"
+#include "common/filestat.h"
 #include "common/platform.h"
 #include "common/textutil.h"
 
@@ -15,22 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The bytes the system is handed for a path. A path that UTF-8 cannot carry faithfully (a lone
-// surrogate) or that holds a NUL names no file.
-bool encodePath(const QString& path, QByteArray& out)
-{
-    if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return false;
-    out = QFile::encodeName(path);
-    return QFile::decodeName(out) == path;
-}
-
-bool statPath(const QString& path, struct stat& st)
-{
-    QByteArray native;
-    return encodePath(path, native) && ::stat(native.constData(), &st) == 0;
-}
 
 // The runtime's wording for the usual failures, so reports read the same on every system.
 QString describeErrno(int err, const QString& path)
@@ -90,7 +75,7 @@ bool writeAll(int fd, const char* data, qsizetype size)
 void writeFileOrThrow(const QString& path, const QByteArray& bytes, int createFlags, int permissions)
 {
     QByteArray native;
-    if (!encodePath(path, native))
+    if (!EncodePath(path, native))
         throw AppError(u"Bad file name or number"_s);
     const int fd =
         openNonBlocking(native, O_WRONLY | O_CREAT | createFlags, permissions < 0 ? 0666 : permissions);
@@ -121,7 +106,7 @@ bool readTextFile(const QString& path, Trap& trap, QString& text)
     bool opened = false;
     trap.step(1, [&] {
         QByteArray native;
-        if (!encodePath(path, native))
+        if (!EncodePath(path, native))
             throw AppError(u"Bad file name or number"_s);
         const int fd = openNonBlocking(native, O_RDONLY);
         if (fd < 0)
@@ -159,19 +144,14 @@ bool readTextFile(const QString& path, Trap& trap, QString& text)
 
 bool FileExists(const QString& path)
 {
-    struct stat st
-    {
-    };
-    return statPath(path, st);
+    return StatOf(path).has_value();
 }
 
 bool IsExistingFile(const QString& path)
 {
     // stat, not open: a FIFO would block an open, and no read permission is needed.
-    struct stat st
-    {
-    };
-    return statPath(path, st) && S_ISREG(st.st_mode);
+    const auto st = StatOf(path);
+    return st && S_ISREG(st->st_mode);
 }
 
 bool ListingFindsFile(const QString& path)
@@ -188,7 +168,7 @@ void DeleteFile(const QString& path)
 {
     ServiceEvents();
     QByteArray native;
-    if (encodePath(path, native))
+    if (EncodePath(path, native))
         ::unlink(native.constData());
 }
 
@@ -275,12 +255,10 @@ QStringList SplitIntoBlocks(const QString& text)
 
 std::optional<bool> IsFolder(const QString& path)
 {
-    struct stat st
-    {
-    };
-    if (!statPath(path, st))
+    const auto st = StatOf(path);
+    if (!st)
         return std::nullopt;
-    return S_ISDIR(st.st_mode);
+    return S_ISDIR(st->st_mode);
 }
 
 bool IsFolderTrue(const QString& path)
@@ -310,7 +288,7 @@ int CopyFileFSO(const QString& source, const QString& target, int permissions)
     const QString to = target.endsWith(kSep) ? target + FileNameOfPath(source) : target;
     QByteArray from;
     QByteArray dest;
-    if (!encodePath(source, from) || !encodePath(to, dest))
+    if (!EncodePath(source, from) || !EncodePath(to, dest))
         return EINVAL;
     const int in = openNonBlocking(from, O_RDONLY);
     if (in < 0)

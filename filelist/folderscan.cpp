@@ -3,6 +3,7 @@
 #include "common/errorreport.h"
 #include "common/events.h"
 #include "common/filehelpers.h"
+#include "common/filestat.h"
 #include "common/platform.h"
 #include "filelist/filelist.h"
 #include "filelist/folderlister.h"
@@ -33,11 +34,6 @@ qsizetype CodePoints(const QString& text)
     return n;
 }
 
-bool StatPath(const QString& path, struct stat& st)
-{
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 QString LastName(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
@@ -47,10 +43,11 @@ QString LastName(const QString& path)
 // The folder is the top of a mounted volume: its parent lies on another device, or it is "/".
 bool IsVolumeTop(const QString& folder)
 {
-    struct stat self, parent;
-    if (!StatPath(folder, self) || !StatPath(folder + u"/.."_s, parent))
+    const auto self = StatOf(folder);
+    const auto parent = StatOf(folder + u"/.."_s);
+    if (!self || !parent)
         return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    return self->st_dev != parent->st_dev || self->st_ino == parent->st_ino;
 }
 
 bool IsAccepted(const QString& folder)
@@ -81,13 +78,12 @@ bool IsRootFolder(const QString& path)
 
 bool IsTrashFolder(const QString& path)
 {
-    struct stat self;
-    if (!StatPath(path, self) || !S_ISDIR(self.st_mode))
+    const auto self = StatOf(path);
+    if (!self || !S_ISDIR(self->st_mode))
         return false;
-    struct stat userTrash;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (StatPath(dataHome + u"/Trash"_s, userTrash) && userTrash.st_dev == self.st_dev &&
-        userTrash.st_ino == self.st_ino)
+    const auto userTrash = StatOf(dataHome + u"/Trash"_s);
+    if (userTrash && userTrash->st_dev == self->st_dev && userTrash->st_ino == self->st_ino)
         return true;
 
     const QString name = LastName(path);

@@ -1,24 +1,15 @@
 #include "engine/passes/undo.h"
 
 #include "common/filehelpers.h"
+#include "common/filestat.h"
 #include "engine/journal/journal.h"
 #include "engine/passes/passcontext.h"
 #include "engine/passes/passhost.h"
 #include "engine/passes/passsteps.h"
 
-#include <QFile>
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-bool nameHeld(const QString& path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 // The record's rows backwards, each from its new name to its old one.
 class ReversedRows : public RenameRows
@@ -32,8 +23,8 @@ public:
     Step judge(int, const QString& from, const QString& to) override
     {
         const bool renamedFile = IsExistingFile(from);
-        const bool oldNameHeld = nameHeld(to);
-        if (!renamedFile && oldNameHeld && !nameHeld(from))
+        const bool oldNameHeld = NameHeld(to);
+        if (!renamedFile && oldNameHeld && !NameHeld(from))
             return {Step::Pass, {}}; // the rename never happened (or is taken back already)
         if (!renamedFile)
             return {Step::KeepsName, u"the renamed file is gone"_s};

@@ -1,22 +1,9 @@
 #include "engine/plan/outcome.h"
 
 #include "common/filehelpers.h"
-
-#include <QFile>
-#include <sys/stat.h>
+#include "common/filestat.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// Anything at all under the name, a dangling link included.
-bool nameHeld(const QString& path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-} // namespace
 
 RowOutcome OutcomeJudge::judge(const QString& from, const QString& to) const
 {
@@ -30,7 +17,7 @@ RowOutcome OutcomeJudge::judge(const QString& from, const QString& to) const
     if (from == to)
         return {Outcome::Same};
     const auto target = m_overlay.constFind(to);
-    const bool held = simulated && target != m_overlay.cend() ? target->present : nameHeld(to);
+    const bool held = simulated && target != m_overlay.cend() ? target->present : NameHeld(to);
     if (!held)
         return {Outcome::Rename};
     if (target != m_overlay.cend() && target->present)

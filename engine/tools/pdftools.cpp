@@ -2,6 +2,7 @@
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
+#include "common/filestat.h"
 #include "common/runner.h"
 #include "common/textutil.h"
 #include "engine/naming/contentname.h"
@@ -139,7 +140,7 @@ QByteArray ToolBytes(Tool tool)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         throw AppError(u"The program \"%1\" was not found. Please install the package poppler-utils."_s.arg(
             ToolProgramName(tool)));
-    const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const qint64 mtimeNs = Nanoseconds(st.st_mtim);
     if (c.path == path && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
         c.mtimeNs == mtimeNs)
         return c.bytes;
@@ -447,7 +448,7 @@ ToolIdentity IdentifyTool(Tool tool)
     };
     if (!id.path.isEmpty() && ::stat(QFile::encodeName(id.path).constData(), &st) == 0) {
         id.size = st.st_size;
-        id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        id.mtimeNs = Nanoseconds(st.st_mtim);
     }
     return id;
 }

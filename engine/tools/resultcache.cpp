@@ -1,5 +1,7 @@
 #include "engine/tools/resultcache.h"
 
+#include "common/filestat.h"
+
 #include <QFile>
 #include <QHash>
 #include <list>
@@ -60,8 +62,8 @@ std::optional<FileStamp> StampOf(const QString& path)
     s.dev = quint64(st.st_dev);
     s.ino = quint64(st.st_ino);
     s.size = st.st_size;
-    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.mtimeNs = Nanoseconds(st.st_mtim);
+    s.ctimeNs = Nanoseconds(st.st_ctim);
     return s;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <sys/stat.h>
+
+// The file system's bytes for a path, or false when the path names no file: empty, holding a NUL,
+// or not the same text again once read back (a lone surrogate).
+bool EncodePath(const QString& path, QByteArray& out);
+
+// The status of what the path names, links followed; nothing when it cannot be read.
+std::optional<struct stat> StatOf(const QString& path);
+
+// Anything at all under the name, a dangling link included.
+bool NameHeld(const QString& path);
+
+// A time of a file's status in nanoseconds since the epoch.
+inline qint64 Nanoseconds(const struct timespec& t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
