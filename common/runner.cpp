@@ -243,9 +243,8 @@ std::unique_ptr<ChildProcess> spawnInGroup(const char* program, char* const argv
 class Shell final : public ProcessStarter
 {
 public:
-    std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) override
+    std::unique_ptr<ChildProcess> start(const QString& command, int& error) override
     {
-        Q_UNUSED(windowStyle); // a command-line tool has no window
         const QByteArray script = QFile::encodeName(command);
         struct stat st
         {
@@ -365,9 +364,9 @@ qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, Progre
                   const QString& label, std::optional<qint32> currentValue, std::optional<qint32> total,
                   RunEnd* end, const RunSettings& settings)
 {
-    const int style = SettleWindowStyle(windowStyle.value_or(kDefaultWindowStyle));
+    Q_UNUSED(windowStyle); // a command-line tool has no window
     int error = 0;
-    std::unique_ptr<ChildProcess> child = settings.starter->start(command, style, error);
+    std::unique_ptr<ChildProcess> child = settings.starter->start(command, error);
     if (!child)
         return startFailed(error, end);
     return waitForChild(*child, bar, label, currentValue, total, end, settings);

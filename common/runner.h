@@ -43,7 +43,7 @@ class ProcessStarter
 public:
     virtual ~ProcessStarter() = default;
     // Starts the command, or returns null with the start error's errno in error.
-    virtual std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) = 0;
+    virtual std::unique_ptr<ChildProcess> start(const QString& command, int& error) = 0;
 };
 
 // Runs "/bin/sh command" (the command being a script's path) in a process group of its own, with

@@ -242,7 +242,7 @@ struct ToolFetcher::Impl
                 return;
             }
             int error = 0;
-            e.child = settings.starter->start(batch, 0, error);
+            e.child = settings.starter->start(batch, error);
             if (!e.child) {
                 complete(e, RunEnd::StartFailed, error);
                 return;

@@ -7,9 +7,9 @@ class CountingStarter : public ProcessStarter
 {
 public:
     int starts = 0;
-    std::unique_ptr<ChildProcess> start(const QString& command, int windowStyle, int& error) override
+    std::unique_ptr<ChildProcess> start(const QString& command, int& error) override
     {
         ++starts;
-        return ShellStarter().start(command, windowStyle, error);
+        return ShellStarter().start(command, error);
     }
 };

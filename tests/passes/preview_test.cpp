@@ -405,7 +405,7 @@ namespace {
 class FailingStarter : public ProcessStarter
 {
 public:
-    std::unique_ptr<ChildProcess> start(const QString&, int, int& error) override
+    std::unique_ptr<ChildProcess> start(const QString&, int& error) override
     {
         error = EAGAIN;
         return nullptr;

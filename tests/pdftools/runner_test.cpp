@@ -61,9 +61,8 @@ private:
 class TickedStarter : public ProcessStarter
 {
 public:
-    std::unique_ptr<ChildProcess> start(const QString&, int windowStyle, int& error) override
+    std::unique_ptr<ChildProcess> start(const QString&, int& error) override
     {
-        style = windowStyle;
         if (startError) {
             error = startError;
             return nullptr;
@@ -72,7 +71,6 @@ public:
     }
     int ticks = 0;
     int startError = 0;
-    int style = -100;
     bool killed = false;
 };
 
@@ -164,14 +162,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RunnerCreep,
                              {std::nullopt, 4, {}},
                          }));
 
-TEST_F(RunnerTicks, WindowStyleIsSettledBeforeTheStart)
+TEST(WindowStyle, IsSettledToOneOfTheSeven)
 {
     const std::vector<std::pair<std::optional<int>, int>> cases = {{9, 6}, {-1, 6}, {7, 6}, {std::nullopt, 6},
                                                                    {0, 0}, {3, 3},  {6, 6}};
-    for (const auto& [given, passed] : cases) {
-        RunAndWait(u"job"_s, given, nullptr, {}, std::nullopt, std::nullopt, nullptr, settings);
-        EXPECT_EQ(starter.style, passed) << given.value_or(-999);
-    }
+    for (const auto& [given, settled] : cases)
+        EXPECT_EQ(SettleWindowStyle(given.value_or(kDefaultWindowStyle)), settled) << given.value_or(-999);
 }
 
 TEST_F(RunnerTicks, StartFailureReturnsErrnoPlusTheBaseAndLeavesTheBarAlone)

@@ -451,7 +451,7 @@ TEST_F(ToolsTest, ACheckOfAToolThatHangsEndsAtTheTimeLimitAndKeepsEventsFlowing)
 class FailingStarter : public ProcessStarter
 {
 public:
-    std::unique_ptr<ChildProcess> start(const QString&, int, int& error) override
+    std::unique_ptr<ChildProcess> start(const QString&, int& error) override
     {
         error = EAGAIN;
         return nullptr;
