@@ -26,7 +26,8 @@ double Ours(const QStringList& files)
     ToolRun run;
     int titled = 0;
     for (const QString& file : files) {
-        titled += !ReadDocumentInfo(file, run).title.isEmpty();
+        const Result<DocumentInfo> info = ReadDocumentInfo(file, run);
+        titled += info && !info->title.isEmpty();
         RemoveToolFiles(ToolFiles::TemplateRowAdded);
     }
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -78,9 +79,9 @@ int main(int argc, char** argv)
     const QString loopRead = scratch.path() + u"/loopread.sh"_s;
     WriteFileOrExit(loopRead, kShellLoopReadScript);
 
-    const QString check = CheckTool(Tool::Info).message;
-    if (!check.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(check));
+    const Result<void> check = CheckTool(Tool::Info);
+    if (!check) {
+        std::fprintf(stderr, "%s\n", qPrintable(check.failure().reason));
         return 1;
     }
     // Chunks of files, the methods taking turns on each, so that load from elsewhere on the

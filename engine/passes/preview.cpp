@@ -33,7 +33,10 @@ class PreviewPass
 public:
     PreviewPass(PassHost& host, const PassContext& context)
         : m_host(host), m_context(context), m_trap(kPreviewProcedure),
-          m_tools(FileSource{[&host] { return host.fileCount(); }, [&host](int i) { return host.fileAt(i); }},
+          m_tools(FileSource{[&host] { return host.fileCount(); },
+                             [&host](int i) {
+                                 return host.fileAt(i);
+                             }},
                   context.cache, context.jobs)
     {}
 
@@ -116,13 +119,13 @@ private:
             if (m_result.quit)
                 return false;
             Tell(m_context, u"Another preview is running and using the temporary folder "_s + temp +
-                             u".\nNothing was changed. Try again when it has finished."_s);
+                                u".\nNothing was changed. Try again when it has finished."_s);
             m_result.otherPassRunning = true;
             return false;
         case FolderLock::Result::CannotOpen:
-            Tell(m_context, u"Pendrel cannot create its lock file in the temporary folder "_s + temp + u" ("_s +
-                             QString::fromLocal8Bit(std::strerror(m_lock.error())) +
-                             u").\nSet TEMP to a folder that only you can write, and try again."_s);
+            Tell(m_context, u"Pendrel cannot create its lock file in the temporary folder "_s + temp +
+                                u" ("_s + QString::fromLocal8Bit(std::strerror(m_lock.error())) +
+                                u").\nSet TEMP to a folder that only you can write, and try again."_s);
             m_result.toolsFailed = true;
             return false;
         }
@@ -137,13 +140,14 @@ private:
     // A failed check leaves its one message in m_checkMessage (none when the user is leaving).
     bool checkTool(Tool tool)
     {
-        ToolCheck check;
+        // A check that raised an error fails without a message of its own.
+        Result<void> check = Failure{};
         m_trap.step(0, [&] { check = CheckTool(tool, m_context.runSettings()); });
         m_checkedTool = tool;
-        if (check.ok)
+        if (check)
             return true;
         m_result.toolsFailed = !checkQuit();
-        m_checkMessage = m_result.quit ? QString() : check.message;
+        m_checkMessage = m_result.quit ? QString() : check.failure().reason;
         return false;
     }
 
@@ -206,7 +210,12 @@ private:
                 throw AppError(fields.path.filenameError);
         });
         QString failure;
-        m_trap.step(0, [&] { fields.info = m_tools.info(number, path, toolRun(), &failure); });
+        m_trap.step(0, [&] {
+            const Result<DocumentInfo> info = m_tools.info(number, path, toolRun());
+            // A run that failed still makes a row, from whatever else was learnt.
+            fields.info = info ? *info : DocumentInfo{};
+            failure = info ? QString() : info.failure().reason;
+        });
         if (checkQuit()) {
             RemoveToolFiles(ToolFiles::TemplateRowAdded);
             return false;
@@ -229,14 +238,14 @@ private:
     bool contentBranch(const QString& path, int i)
     {
         const QString folderPath = FolderOfPath(path);
-        TextOutcome outcome = TextOutcome::NoText;
-        QString failure;
-        const bool extracted = m_trap.step(0, [&] { outcome = m_tools.text(i, path, toolRun(), &failure); });
+        TextResult fetched;
+        const bool extracted = m_trap.step(0, [&] { fetched = m_tools.text(i, path, toolRun()); });
         if (checkQuit() || !extracted) {
             RemoveToolFiles(ToolFiles::ContentNoText);
             return false;
         }
-        switch (outcome) {
+        const QString failure = fetched.failure ? fetched.failure->reason : QString();
+        switch (fetched.outcome) {
         case TextOutcome::CopyFailed:
             m_failureList += u'\n' + path + failure;
             m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentCopyFailed); });
@@ -255,7 +264,7 @@ private:
         // is reported and the file gets no row: a made-up "No_Name.pdf" is not what the user asked.
         QString target;
         const bool named = m_trap.step(0, [&] {
-            const QString text = m_tools.resultText();
+            const QString& text = fetched.text;
             const qint32 position = ToInt32(m_host.positionText());
             const qint32 length = ToInt32(m_host.lengthText());
             target = TargetPath(folderPath, ContentName(text, position, length));

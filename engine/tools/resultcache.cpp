@@ -2,11 +2,10 @@
 
 #include "common/filestat.h"
 
+#include <QCache>
 #include <QFile>
 #include <QHash>
-#include <list>
 #include <sys/stat.h>
-#include <unordered_map>
 
 namespace {
 
@@ -20,11 +19,6 @@ QByteArray keyOf(const FileStamp& f, const ToolIdentity& t)
     return key;
 }
 
-struct KeyHash
-{
-    size_t operator()(const QByteArray& k) const { return qHash(k); }
-};
-
 qint64 costOf(const TextResult& r)
 {
     return qint64(r.text.size()) * qint64(sizeof(QChar));
@@ -34,21 +28,9 @@ qint64 costOf(const TextResult& r)
 
 struct ResultCache::Store
 {
-    std::unordered_map<QByteArray, DocumentInfo, KeyHash> infos;
-    // Most recently used first.
-    std::list<std::pair<QByteArray, TextResult>> texts;
-    std::unordered_map<QByteArray, std::list<std::pair<QByteArray, TextResult>>::iterator, KeyHash> textIndex;
-    qint64 textBytes = 0;
-    qint64 budget = kTextCacheBudget;
-
-    void trim()
-    {
-        while (textBytes > budget && !texts.empty()) {
-            textBytes -= costOf(texts.back().second);
-            textIndex.erase(texts.back().first);
-            texts.pop_back();
-        }
-    }
+    QHash<QByteArray, DocumentInfo> infos;
+    // The cost of a text is its bytes; the cache's budget is its maximum cost.
+    QCache<QByteArray, TextResult> texts{kTextCacheBudget};
 };
 
 std::optional<FileStamp> StampOf(const QString& path)
@@ -67,68 +49,57 @@ std::optional<FileStamp> StampOf(const QString& path)
     return s;
 }
 
-ResultCache::ResultCache() : m_store(new Store)
+ResultCache::ResultCache() : m_store(std::make_unique<Store>())
 {}
 
-ResultCache::~ResultCache()
-{
-    delete m_store;
-}
+ResultCache::~ResultCache() = default;
 
 std::optional<DocumentInfo> ResultCache::info(const FileStamp& file, const ToolIdentity& tool)
 {
-    const auto it = m_store->infos.find(keyOf(file, tool));
-    if (it == m_store->infos.end())
+    const auto it = m_store->infos.constFind(keyOf(file, tool));
+    if (it == m_store->infos.constEnd())
         return std::nullopt;
-    return it->second;
+    return *it;
 }
 
 void ResultCache::putInfo(const FileStamp& file, const ToolIdentity& tool, const DocumentInfo& info)
 {
-    m_store->infos[keyOf(file, tool)] = info;
+    m_store->infos.insert(keyOf(file, tool), info);
 }
 
 std::optional<TextResult> ResultCache::text(const FileStamp& file, const ToolIdentity& tool)
 {
-    const auto it = m_store->textIndex.find(keyOf(file, tool));
-    if (it == m_store->textIndex.end())
-        return std::nullopt;
-    m_store->texts.splice(m_store->texts.begin(), m_store->texts, it->second);
-    return it->second->second;
+    // Looking a text up makes it the most recently used.
+    if (const TextResult* hit = m_store->texts.object(keyOf(file, tool)))
+        return *hit;
+    return std::nullopt;
 }
 
 void ResultCache::putText(const FileStamp& file, const ToolIdentity& tool, const TextResult& result)
 {
-    // A text larger than the whole budget would only push everything else out and then itself.
-    if (costOf(result) > m_store->budget)
+    // A text larger than the whole budget would only push everything else out and then itself;
+    // what was kept for the file before stays.
+    const qint64 cost = costOf(result);
+    if (cost > m_store->texts.maxCost())
         return;
-    QByteArray key = keyOf(file, tool);
-    if (const auto it = m_store->textIndex.find(key); it != m_store->textIndex.end()) {
-        m_store->textBytes -= costOf(it->second->second);
-        m_store->texts.erase(it->second);
-        m_store->textIndex.erase(it);
-    }
-    m_store->texts.emplace_front(key, result);
-    m_store->textIndex.emplace(std::move(key), m_store->texts.begin());
-    m_store->textBytes += costOf(result);
-    m_store->trim();
+    const QByteArray key = keyOf(file, tool);
+    // Out first, so that making room never counts the text it replaces.
+    m_store->texts.remove(key);
+    m_store->texts.insert(key, new TextResult(result), cost);
 }
 
 void ResultCache::setTextBudget(qint64 bytes)
 {
-    m_store->budget = bytes;
-    m_store->trim();
+    m_store->texts.setMaxCost(bytes);
 }
 
 qint64 ResultCache::textBytes() const
 {
-    return m_store->textBytes;
+    return m_store->texts.totalCost();
 }
 
 void ResultCache::clear()
 {
     m_store->infos.clear();
     m_store->texts.clear();
-    m_store->textIndex.clear();
-    m_store->textBytes = 0;
 }

@@ -1,30 +1,14 @@
 #pragma once
 
 #include "engine/naming/documentinfo.h"
-#include "engine/tools/pdftools.h"
+#include "engine/tools/tooltypes.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
-// What identifies one state of a file's bytes without reading them. The change time moves on
-// every write, even one that puts the old size and modification time back.
-struct FileStamp
-{
-    quint64 dev = 0;
-    quint64 ino = 0;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 // The stamp of the file the path names (links followed), or nothing when it cannot be read.
 std::optional<FileStamp> StampOf(const QString& path);
-
-struct TextResult
-{
-    TextOutcome outcome = TextOutcome::NoText;
-    QString text; // only for TextReady
-};
 
 // The tools' results for files that have not changed, for the life of the program (each front
 // end keeps one and hands it to every pass). Document
@@ -48,7 +32,7 @@ public:
 
 private:
     struct Store;
-    Store* m_store;
+    std::unique_ptr<Store> m_store;
 };
 
 inline constexpr qint64 kTextCacheBudget = qint64(64) * 1024 * 1024;

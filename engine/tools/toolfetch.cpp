@@ -4,6 +4,9 @@
 #include "common/filehelpers.h"
 #include "common/runner.h"
 #include "engine/tools/resultcache.h"
+#include "engine/tools/tempfolder.h"
+#include "engine/tools/toolcopy.h"
+#include "engine/tools/tooloutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,7 +76,7 @@ struct ToolFetcher::Impl
         // or its copy does not fit into the slot.
         bool deferred = false;
         bool ran = false; // a tool was started for it
-        QString failure;
+        std::optional<Failure> failure;
         RunEnd end = RunEnd::Exited;
         DocumentInfo info;
         TextResult text;
@@ -88,12 +91,6 @@ struct ToolFetcher::Impl
     // How the runs of the file in turn start and wait; those started ahead go the same way.
     RunSettings settings;
     std::optional<ToolIdentity> identities[2];
-
-    // One job: the last text outcome and whether its text still lies in the temporary folder.
-    TextResult last;
-    bool lastInTemp = false;
-    std::optional<FileStamp> lastStamp;
-    QString lastPath;
 
     // Several jobs.
     std::map<int, Entry> entries;
@@ -219,15 +216,16 @@ struct ToolFetcher::Impl
             } else {
                 const QString copy = SlotPdfCopy(folder);
                 DeleteFile(copy);
-                int error =
-                    FitsInFolder(folder, e.stamp->size, freeSpace) ? CopyFileChecked(e.path, copy, 0600) : ENOSPC;
+                int error = FitsInFolder(folder, e.stamp->size, freeSpace)
+                                ? CopyFileChecked(e.path, copy, 0600)
+                                : ENOSPC;
                 if (error == 0 && !ListingFindsFile(copy))
                     error = ENOENT;
                 if (error != 0) {
                     DeleteFile(copy);
                     e.deferred = error == ENOSPC || error == EDQUOT;
                     e.text.outcome = TextOutcome::CopyFailed;
-                    e.failure = CopyFailure(error);
+                    e.text.failure = Failure{CopyFailure(error), error};
                     e.state = Entry::State::Done;
                     release(e);
                     return;
@@ -267,11 +265,10 @@ struct ToolFetcher::Impl
             e.end = end;
             if (e.tool == Tool::Info) {
                 e.info = InfoFromRun(end, result);
-                e.failure = RunFailure(Tool::Info, end, startError);
+                if (end != RunEnd::Exited)
+                    e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
             } else {
-                e.text.outcome = TextOutcomeOfRun(end, startError, result, &e.failure);
-                if (e.text.outcome == TextOutcome::TextReady)
-                    e.text.text = ReadFileToStringFSO(result).join(QString());
+                e.text = TextOutcomeOfRun(end, startError, result);
             }
             cleanSlot(e.slot);
             // A file that changed while the tool read it keeps no result.
@@ -406,16 +403,13 @@ struct ToolFetcher::Impl
             run.bar->setText(label.isEmpty() ? kProgressRestText : label);
     }
 
-    // Lets go of file i's finished entry, passing on its failure reason or raising its error.
-    void release(int i, Entry* e, QString* failure)
+    // Lets go of file i's finished entry, raising its error.
+    void release(int i, Entry* e)
     {
-        const QString why = e->failure;
         const std::exception_ptr error = e->error;
         entries.erase(i);
         if (error)
             std::rethrow_exception(error);
-        if (failure)
-            *failure = why;
     }
 
     // File i's entry, fetched for this path with this tool, or null when the user quit.
@@ -471,15 +465,15 @@ ToolFetcher::~ToolFetcher()
     }
 }
 
-DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, QString* failure)
+Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run)
 {
     if (m->jobs > 1) {
         Impl::Entry* e = m->turn(i, path, Tool::Info, run);
         if (!e)
-            return {};
+            return DocumentInfo{};
         if (!e->deferred) {
-            const DocumentInfo info = e->info;
-            m->release(i, e, failure);
+            Result<DocumentInfo> info = e->failure ? Result<DocumentInfo>(*e->failure) : e->info;
+            m->release(i, e);
             return info;
         }
         m->entries.erase(i);
@@ -489,61 +483,42 @@ DocumentInfo ToolFetcher::info(int i, const QString& path, const ToolRun& run, Q
     if (stamp) {
         if (auto hit = m->cachedInfo(*stamp, id)) {
             Impl::asIfRun(Tool::Info, run, run.bar ? run.bar->text() : QString());
-            if (failure)
-                failure->clear();
             return *hit;
         }
     }
-    QString why;
-    DocumentInfo info = ReadDocumentInfo(path, run, &why);
+    Result<DocumentInfo> info = ReadDocumentInfo(path, run);
     // Only a run that reached its end tells what the file holds.
-    if (why.isEmpty() && stamp && StampOf(path) == stamp)
-        m->keepInfo(*stamp, id, info);
-    if (failure)
-        *failure = why;
+    if (info && stamp && StampOf(path) == stamp)
+        m->keepInfo(*stamp, id, *info);
     return info;
 }
 
-TextOutcome ToolFetcher::text(int i, const QString& path, const ToolRun& run, QString* failure)
+TextResult ToolFetcher::text(int i, const QString& path, const ToolRun& run)
 {
-    m->lastInTemp = false;
-    m->last = {};
     if (m->jobs > 1) {
         Impl::Entry* e = m->turn(i, path, Tool::Text, run);
-        if (!e)
-            return TextOutcome::TimedOut;
+        if (!e) {
+            TextResult quit;
+            quit.outcome = TextOutcome::TimedOut;
+            return quit;
+        }
         if (!e->deferred) {
-            m->last = e->text;
-            m->release(i, e, failure);
-            return m->last.outcome;
+            const TextResult text = e->text;
+            m->release(i, e);
+            return text;
         }
         m->entries.erase(i);
     }
-    m->lastPath = path;
-    m->lastStamp = StampOf(path);
+    const auto stamp = StampOf(path);
     const ToolIdentity& id = m->identity(Tool::Text);
-    if (m->lastStamp) {
-        if (auto hit = m->cachedText(*m->lastStamp, id)) {
+    if (stamp) {
+        if (auto hit = m->cachedText(*stamp, id)) {
             Impl::asIfRun(Tool::Text, run, run.bar ? run.bar->text() : QString());
-            m->last = *hit;
-            return hit->outcome;
+            return *hit;
         }
     }
-    m->last.outcome = ExtractDocumentText(path, run, failure);
-    m->lastInTemp = m->last.outcome == TextOutcome::TextReady;
-    if ((m->last.outcome == TextOutcome::NoText || m->last.outcome == TextOutcome::Unreadable) &&
-        m->lastStamp && StampOf(path) == m->lastStamp)
-        m->keepText(*m->lastStamp, id, m->last);
-    return m->last.outcome;
-}
-
-QString ToolFetcher::resultText()
-{
-    if (!m->lastInTemp)
-        return m->last.text;
-    m->lastInTemp = false;
-    m->last.text = ReadResultText();
-    if (m->lastStamp && StampOf(m->lastPath) == m->lastStamp)
-        m->keepText(*m->lastStamp, m->identity(Tool::Text), m->last);
-    return m->last.text;
+    const TextResult text = ExtractDocumentText(path, run);
+    if (cacheable(text.outcome) && stamp && StampOf(path) == stamp)
+        m->keepText(*stamp, id, text);
+    return text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/result.h"
 #include "engine/naming/documentinfo.h"
 #include "engine/tools/pdftools.h"
+#include "engine/tools/tooltypes.h"
 
 #include <QString>
 #include <functional>
@@ -36,11 +38,10 @@ public:
     ToolFetcher(FileSource files, ResultCache* cache, int jobs);
     ~ToolFetcher(); // ends every run still going, at once, and removes the slot folders
 
-    // As ReadDocumentInfo and ExtractDocumentText, failure included.
-    DocumentInfo info(int i, const QString& path, const ToolRun& run, QString* failure = nullptr);
-    TextOutcome text(int i, const QString& path, const ToolRun& run, QString* failure = nullptr);
-    // The text of the last TextReady outcome. Throws like ReadResultText.
-    QString resultText();
+    // As ReadDocumentInfo and ExtractDocumentText, the text with its outcome. Once the user quit,
+    // empty information and a TimedOut outcome without a failure.
+    Result<DocumentInfo> info(int i, const QString& path, const ToolRun& run);
+    TextResult text(int i, const QString& path, const ToolRun& run);
 
     ToolFetcher(const ToolFetcher&) = delete;
     ToolFetcher& operator=(const ToolFetcher&) = delete;

@@ -121,7 +121,10 @@ TEST(ResultCache, TextsStayWithinTheirBudgetLeastRecentlyUsedOutFirst)
         return s;
     };
     const auto text = [](char c) {
-        return TextResult{TextOutcome::TextReady, QString(100, QLatin1Char(c))};
+        TextResult r;
+        r.outcome = TextOutcome::TextReady;
+        r.text = QString(100, QLatin1Char(c));
+        return r;
     };
     cache.setTextBudget(250 * 2); // two texts of 100 characters, not three
     cache.putText(stamp(1), tool, text('a'));

@@ -275,8 +275,9 @@ TEST_F(RunnerShell, AnEndedWaitEndsTheShellAndEverythingItStarted)
     ResetQuitRequest();
     RunSettings settings;
     settings.timeLimitMs = 200;
-    EXPECT_EQ(RunAndWait(script("sleep 300 & wait"), 0, nullptr, {}, std::nullopt, std::nullopt, &end, settings),
-              128 + SIGKILL);
+    EXPECT_EQ(
+        RunAndWait(script("sleep 300 & wait"), 0, nullptr, {}, std::nullopt, std::nullopt, &end, settings),
+        128 + SIGKILL);
     EXPECT_EQ(end, RunEnd::TimedOut);
 }
 

@@ -89,6 +89,21 @@ private:
     QList<Saved> m_saved;
 };
 
+// What a pass takes from a run: the information, empty when the run failed, and the failure's
+// reason, empty when there is none.
+DocumentInfo InfoOf(const Result<DocumentInfo>& read)
+{
+    return read ? *read : DocumentInfo{};
+}
+QString ReasonOf(const Result<DocumentInfo>& read)
+{
+    return read ? QString() : read.failure().reason;
+}
+QString ReasonOf(const TextResult& extracted)
+{
+    return extracted.failure ? extracted.failure->reason : QString();
+}
+
 PdfDoc InfoDoc(const QString& modDate)
 {
     PdfDoc doc;
@@ -126,7 +141,7 @@ TEST_F(ToolsTest, DocumentInfoComesFromTheRealToolTheSameInEveryTimeZone)
         tzset();
         for (const DateRow& row : rows) {
             const QString path = pdf(u"info.pdf"_s, InfoDoc(row.modDate));
-            const DocumentInfo info = ReadDocumentInfo(path, run);
+            const DocumentInfo info = InfoOf(ReadDocumentInfo(path, run));
             SCOPED_TRACE(zone + (u" "_s + row.modDate).toStdString());
             EXPECT_EQ(info.title, u"Annual report"_s);
             EXPECT_EQ(info.subject, u"Quarter  3"_s);
@@ -154,7 +169,7 @@ TEST_F(ToolsTest, DamagedAndLockedFilesGiveEmptyFields)
     const QString damaged = scratch.write(u"damaged.pdf"_s, in.read(300));
     const QString missing = scratch.file(u"missing.pdf"_s);
     for (const QString& path : {locked, damaged, missing}) {
-        const DocumentInfo info = ReadDocumentInfo(path, run);
+        const DocumentInfo info = InfoOf(ReadDocumentInfo(path, run));
         EXPECT_EQ(info.title + info.author + info.date + info.time + info.fileSize, QString())
             << path.toStdString();
         RemoveToolFiles(ToolFiles::TemplateRowAdded);
@@ -178,11 +193,11 @@ TEST_F(ToolsTest, HostileFileNamesReachTheToolUnchangedAndRunNothingElse)
         doc.info["Title"] = name.simplified();
         doc.pages = {{u"x"_s}};
         const QString path = pdf(u"work/"_s + name, doc);
-        EXPECT_EQ(ReadDocumentInfo(path, run).title, name.simplified()) << name.toStdString();
+        EXPECT_EQ(InfoOf(ReadDocumentInfo(path, run)).title, name.simplified()) << name.toStdString();
         RemoveToolFiles(ToolFiles::TemplateRowAdded);
     }
     // The information tool is also handed a relative name that looks like an option.
-    EXPECT_EQ(ReadDocumentInfo(u"-h.pdf"_s, run).title, u"-h.pdf"_s);
+    EXPECT_EQ(InfoOf(ReadDocumentInfo(u"-h.pdf"_s, run)).title, u"-h.pdf"_s);
     RemoveToolFiles(ToolFiles::TemplateRowAdded);
     QDir::setCurrent(oldCurrent);
     EXPECT_FALSE(QFile::exists(work + u"/MARK"_s));
@@ -253,9 +268,9 @@ TEST_F(ToolsTest, AToolPlantedInARefusedFolderNeverRuns)
     const QStringList before = QDir(open).entryList(QDir::Files);
     qputenv("TEMP", open.toUtf8());
     const QString path = pdf(u"doc.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
-    EXPECT_EQ(ReadDocumentInfo(path, run).title, u"Annual report"_s);
-    EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
-    EXPECT_TRUE(CheckTool(Tool::Info).ok);
+    EXPECT_EQ(InfoOf(ReadDocumentInfo(path, run)).title, u"Annual report"_s);
+    EXPECT_EQ(ExtractDocumentText(path, run).outcome, TextOutcome::TextReady);
+    EXPECT_TRUE(CheckTool(Tool::Info).ok());
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_EQ(QDir(open).entryList(QDir::Files), before);
     RemoveToolFiles(ToolFiles::ContentTextReady);
@@ -265,27 +280,29 @@ TEST_F(ToolsTest, AToolPlantedInARefusedFolderNeverRuns)
 TEST_F(ToolsTest, CheckToolSaysWhatIsMissing)
 {
     for (Tool tool : {Tool::Info, Tool::Text}) {
-        const ToolCheck check = CheckTool(tool);
-        EXPECT_TRUE(check.ok) << check.message.toStdString();
+        const Result<void> check = CheckTool(tool);
+        EXPECT_TRUE(check.ok()) << check.failure().reason.toStdString();
         EXPECT_EQ(tempNames(), QStringList{});
     }
     // A stale, damaged copy in T does not fail the check.
     QFile stale(m_temp + u"/pdfinfo.exe"_s);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    EXPECT_TRUE(CheckTool(Tool::Info).ok);
+    EXPECT_TRUE(CheckTool(Tool::Info).ok());
 
     fakeTool(u"pdftotext"_s, "not a program at all");
-    const ToolCheck broken = CheckTool(Tool::Text);
-    EXPECT_FALSE(broken.ok);
-    EXPECT_TRUE(broken.message.contains(u"\"pdftotext\""_s)) << broken.message.toStdString();
-    EXPECT_TRUE(broken.message.contains(u"poppler-utils"_s));
+    const Result<void> broken = CheckTool(Tool::Text);
+    EXPECT_FALSE(broken.ok());
+    EXPECT_TRUE(broken.failure().reason.contains(u"\"pdftotext\""_s))
+        << broken.failure().reason.toStdString();
+    EXPECT_TRUE(broken.failure().reason.contains(u"poppler-utils"_s));
 
     qputenv("PATH", scratch.mkdir(u"empty"_s).toUtf8());
-    const ToolCheck missing = CheckTool(Tool::Info);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_TRUE(missing.message.contains(u"\"pdfinfo\""_s)) << missing.message.toStdString();
-    EXPECT_TRUE(missing.message.contains(u"poppler-utils"_s));
+    const Result<void> missing = CheckTool(Tool::Info);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.failure().reason.contains(u"\"pdfinfo\""_s))
+        << missing.failure().reason.toStdString();
+    EXPECT_TRUE(missing.failure().reason.contains(u"poppler-utils"_s));
     EXPECT_EQ(tempNames(), QStringList{});
 }
 
@@ -348,7 +365,7 @@ TEST_F(ToolsTest, ExtractDocumentTextOutcomesAndWhatStaysInTheFolder)
         run.markBusy = [&] {
             ++busy;
         };
-        EXPECT_EQ(ExtractDocumentText(paths.value(QString::fromLatin1(row.name)), run), row.outcome);
+        EXPECT_EQ(ExtractDocumentText(paths.value(QString::fromLatin1(row.name)), run).outcome, row.outcome);
         if (row.outcome == TextOutcome::TextReady) {
             EXPECT_EQ(ContentName(ReadResultText(), 1, 16), u"INVOICE No- 4711"_s);
         }
@@ -373,7 +390,7 @@ TEST_F(ToolsTest, AToolThatHangsIsEndedAndLeavesNoText)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old text of another file\n");
     old.close();
-    EXPECT_EQ(ExtractDocumentText(pdf(u"doc.pdf"_s, doc), run), TextOutcome::TimedOut);
+    EXPECT_EQ(ExtractDocumentText(pdf(u"doc.pdf"_s, doc), run).outcome, TextOutcome::TimedOut);
     EXPECT_TRUE(QFile::exists(started));
     RemoveToolFiles(ToolFiles::ContentNoText);
     EXPECT_EQ(tempNames(), QStringList{});
@@ -430,7 +447,7 @@ TEST_F(ToolsTest, ACopyThatFailsNeverReadsAnEarlierFilesCopy)
     earlier.pages = {{u"EARLIER DOCUMENT TEXT"_s}};
     // A copy left behind by a run that was killed before its clean-up.
     ASSERT_TRUE(pdfwriter::WritePdfFile(earlier, m_temp + u"/result.pdf"_s));
-    EXPECT_EQ(ExtractDocumentText(scratch.file(u"vanished.pdf"_s), run), TextOutcome::CopyFailed);
+    EXPECT_EQ(ExtractDocumentText(scratch.file(u"vanished.pdf"_s), run).outcome, TextOutcome::CopyFailed);
 }
 
 TEST_F(ToolsTest, ACheckOfAToolThatHangsEndsAtTheTimeLimitAndKeepsEventsFlowing)
@@ -439,10 +456,10 @@ TEST_F(ToolsTest, ACheckOfAToolThatHangsEndsAtTheTimeLimitAndKeepsEventsFlowing)
     run.settings.timeLimitMs = 300;
     int services = 0;
     SetEventHook([&] { ++services; });
-    const ToolCheck check = CheckTool(Tool::Info, run.settings);
-    EXPECT_FALSE(check.ok);
-    EXPECT_TRUE(check.message.contains(u"\"pdfinfo\""_s)) << check.message.toStdString();
-    EXPECT_TRUE(check.message.contains(u"in time"_s)) << check.message.toStdString();
+    const Result<void> check = CheckTool(Tool::Info, run.settings);
+    EXPECT_FALSE(check.ok());
+    EXPECT_TRUE(check.failure().reason.contains(u"\"pdfinfo\""_s)) << check.failure().reason.toStdString();
+    EXPECT_TRUE(check.failure().reason.contains(u"in time"_s)) << check.failure().reason.toStdString();
     EXPECT_GE(services, 3);
     EXPECT_EQ(tempNames(), QStringList{});
 }
@@ -463,18 +480,23 @@ TEST_F(ToolsTest, AToolThatCannotBeStartedSaysWhyAndIsNoTimeOut)
     FailingStarter failing;
     run.settings.starter = &failing;
     const QString path = pdf(u"doc.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
-    QString failure = u"stale"_s;
-    EXPECT_EQ(ReadDocumentInfo(path, run, &failure).title, QString());
+    Result<DocumentInfo> read = ReadDocumentInfo(path, run);
+    QString failure = ReasonOf(read);
+    EXPECT_EQ(InfoOf(read).title, QString());
     EXPECT_EQ(failure, u"  - the information tool could not be started: Resource temporarily unavailable."_s);
     RemoveToolFiles(ToolFiles::TemplateRowAdded);
-    EXPECT_EQ(ExtractDocumentText(path, run, &failure), TextOutcome::StartFailed);
+    const TextResult extracted = ExtractDocumentText(path, run);
+    failure = ReasonOf(extracted);
+    EXPECT_EQ(extracted.outcome, TextOutcome::StartFailed);
     EXPECT_EQ(failure, u"  - the text tool could not be started: Resource temporarily unavailable."_s);
     RemoveToolFiles(ToolFiles::ContentNoText);
     EXPECT_EQ(tempNames(), QStringList{});
 
     // A run that ends well leaves no reason behind.
     run.settings.starter = &ShellStarter();
-    EXPECT_EQ(ReadDocumentInfo(path, run, &failure).title, u"Annual report"_s);
+    read = ReadDocumentInfo(path, run);
+    failure = ReasonOf(read);
+    EXPECT_EQ(InfoOf(read).title, u"Annual report"_s);
     EXPECT_EQ(failure, QString());
     RemoveToolFiles(ToolFiles::TemplateRowAdded);
 }
@@ -509,8 +531,9 @@ TEST_P(ToolsRoom, APdfTooLargeForTheTemporaryFolderIsCopiedToTheSystemsPrivateFo
     doc.pages = {{u"INVOICE No: 4711"_s}};
     const QString path = pdf(u"large.pdf"_s, doc);
 
-    QString failure;
-    EXPECT_EQ(ExtractDocumentText(path, run, &failure), c.outcome);
+    const TextResult extracted = ExtractDocumentText(path, run);
+    const QString failure = ReasonOf(extracted);
+    EXPECT_EQ(extracted.outcome, c.outcome);
     EXPECT_EQ(failure, c.failure);
     if (c.outcome == TextOutcome::TextReady) {
         EXPECT_EQ(ContentName(ReadResultText(), 1, 16), u"INVOICE No- 4711"_s);
@@ -561,18 +584,18 @@ TEST_F(ToolsTest, EveryFileInTheTemporaryFolderIsPrivate)
             line.replace(m_temp, u"T"_s);
         return lines;
     };
-    EXPECT_EQ(ReadDocumentInfo(path, run).title, u"Annual report"_s);
+    EXPECT_EQ(InfoOf(ReadDocumentInfo(path, run)).title, u"Annual report"_s);
     EXPECT_EQ(modes(), (QStringList{u"700 T/pdfinfo.exe"_s, u"600 T/result.txt"_s, u"600 T/tarnix.bat"_s}));
     RemoveToolFiles(ToolFiles::TemplateRowAdded);
 
-    EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
+    EXPECT_EQ(ExtractDocumentText(path, run).outcome, TextOutcome::TextReady);
     EXPECT_EQ(modes(), (QStringList{u"700 T/pdftotext.exe"_s, u"600 T/result.pdf"_s, u"600 T/result.txt"_s,
                                     u"600 T/tarnix.bat"_s}));
     RemoveToolFiles(ToolFiles::ContentTextReady);
 
     // A copy outside T, for want of room there, is as private.
     run.freeSpace = ([&](const QString& folder) { return folder == m_temp ? 0 : qint64(1) << 30; });
-    EXPECT_EQ(ExtractDocumentText(path, run), TextOutcome::TextReady);
+    EXPECT_EQ(ExtractDocumentText(path, run).outcome, TextOutcome::TextReady);
     const QString spareCopy = system + u"/pendrel-"_s + QString::number(::geteuid()) + u"/result.pdf"_s;
     struct stat st
     {
