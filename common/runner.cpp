@@ -298,7 +298,11 @@ ProcessStarter& ShellStarter()
     return shell;
 }
 
-void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms)
+namespace {
+constexpr qint64 kTickNs = qint64(kTickMs) * 1000000;
+
+// Waits until one of the children may have ended, or ms pass; true when the time passed.
+bool pollChildren(const std::vector<ChildProcess*>& children, int ms)
 {
     std::vector<pollfd> fds;
     for (ChildProcess* c : children) {
@@ -306,49 +310,139 @@ void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms)
         if (fd < 0) {
             // One child without a descriptor: look often enough that a fast tool costs little.
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 1)));
-            return;
+            return ms <= 1;
         }
         fds.push_back({fd, POLLIN, 0});
     }
     if (fds.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
+        return true;
     }
-    ::poll(fds.data(), nfds_t(fds.size()), ms);
+    return ::poll(fds.data(), nfds_t(fds.size()), ms) == 0;
+}
+} // namespace
+
+qint64 ChildWaiter::nowNs() const
+{
+    return (m_clock.isValid() ? m_clock.nsecsElapsed() : 0) + m_lagNs;
 }
 
-namespace {
-// The one wait of every run: bounded, servicing events, ending the whole group on a time-out or
-// a quit request.
-qint32 waitForChild(ChildProcess& child, ProgressBar* bar, const QString& label,
-                    std::optional<qint32> currentValue, std::optional<qint32> total, RunEnd* end,
-                    const RunSettings& settings)
+void ChildWaiter::watch(ChildProcess& child, Ended ended)
 {
-    RunEnd how = RunEnd::Exited;
+    if (!m_clock.isValid())
+        m_clock.start();
+    m_watched.push_back({&child, nowNs(), std::move(ended)});
+}
+
+void ChildWaiter::forget(ChildProcess& child)
+{
+    std::erase_if(m_watched, [&](const Watched& w) { return w.child == &child; });
+}
+
+void ChildWaiter::finish(std::vector<Watched>::iterator it, RunEnd how)
+{
+    const Ended ended = std::move(it->ended);
+    m_watched.erase(it);
+    ended(how);
+}
+
+bool ChildWaiter::waitTick(qint64 leftMs)
+{
+    const int ms = int(std::max<qint64>(leftMs, 0));
+    std::vector<ChildProcess*> ended;
+    bool passed;
+    if (m_watched.size() == 1) {
+        // A lone child is asked once a wait: it may count its waits as ticks.
+        passed = !m_watched.front().child->waitFor(ms);
+        if (!passed)
+            ended.push_back(m_watched.front().child);
+    } else {
+        std::vector<ChildProcess*> children;
+        for (const Watched& w : m_watched)
+            children.push_back(w.child);
+        passed = ms > 0 ? pollChildren(children, ms) : true;
+        for (ChildProcess* c : children) {
+            if (c->waitFor(0)) {
+                ended.push_back(c);
+                passed = false;
+            }
+        }
+    }
+    for (ChildProcess* c : ended) {
+        const auto it =
+            std::find_if(m_watched.begin(), m_watched.end(), [&](const Watched& w) { return w.child == c; });
+        if (it != m_watched.end())
+            finish(it, RunEnd::Exited);
+    }
+    return passed;
+}
+
+bool ChildWaiter::waitUntil(const std::function<bool()>& done, const RunSettings& settings,
+                            const WaitBar& bar, const std::function<void()>& beforeEachWait)
+{
     qint64 counter = 0;
-    qint64 waitedMs = 0;
-    while (!child.waitFor(kTickMs)) {
-        waitedMs += kTickMs;
+    QElapsedTimer tick;
+    tick.start();
+    for (;;) {
+        if (beforeEachWait)
+            beforeEachWait();
+        if (done())
+            return true;
+        const bool passed = waitTick(kTickMs - tick.elapsed());
+        if (done())
+            return true;
+        const qint64 tickNs = tick.nsecsElapsed();
+        if (!passed && tickNs < kTickNs)
+            continue;
+        if (tickNs < kTickNs)
+            m_lagNs += kTickNs - tickNs;
+        tick.restart();
         settings.events->service();
         if (settings.events->quitRequested()) {
-            child.killAll();
-            how = RunEnd::QuitRequested;
-            break;
+            endAll(RunEnd::QuitRequested);
+            return false;
         }
-        if (waitedMs >= settings.timeLimitMs) {
-            child.killAll();
-            how = RunEnd::TimedOut;
-            break;
+        const qint64 now = nowNs();
+        for (auto it = m_watched.begin(); it != m_watched.end();) {
+            if (now - it->startedNs >= qint64(settings.timeLimitMs) * 1000000) {
+                it->child->killAll();
+                const Ended ended = std::move(it->ended);
+                it = m_watched.erase(it);
+                ended(RunEnd::TimedOut);
+            } else {
+                ++it;
+            }
         }
-        if (bar && ++counter >= 50) {
-            AnimateWait(*bar, counter, label, currentValue, total);
+        if (bar.bar && !done() && ++counter >= 50) {
+            AnimateWait(*bar.bar, counter, bar.label, bar.currentValue, bar.total);
             settings.events->service();
         }
     }
-    if (bar)
-        bar->setText(label.isEmpty() ? kProgressRestText : label);
+}
+
+void ChildWaiter::endAll(RunEnd how)
+{
+    for (const Watched& w : m_watched)
+        w.child->signalKill();
+    std::vector<Watched> all = std::move(m_watched);
+    m_watched.clear();
+    for (Watched& w : all) {
+        w.child->killAll();
+        w.ended(how);
+    }
+}
+
+namespace {
+qint32 waitForChild(ChildProcess& child, const WaitBar& bar, RunEnd* end, const RunSettings& settings)
+{
+    std::optional<RunEnd> how;
+    ChildWaiter waiter;
+    waiter.watch(child, [&](RunEnd e) { how = e; });
+    waiter.waitUntil([&] { return how.has_value(); }, settings, bar);
+    if (bar.bar)
+        bar.bar->setText(bar.label.isEmpty() ? kProgressRestText : bar.label);
     if (end)
-        *end = how;
+        *end = *how;
     return child.exitCode();
 }
 
@@ -369,7 +463,7 @@ qint32 RunAndWait(const QString& command, std::optional<int> windowStyle, Progre
     std::unique_ptr<ChildProcess> child = settings.starter->start(command, error);
     if (!child)
         return startFailed(error, end);
-    return waitForChild(*child, bar, label, currentValue, total, end, settings);
+    return waitForChild(*child, {bar, label, currentValue, total}, end, settings);
 }
 
 qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, RunEnd* end,
@@ -386,5 +480,5 @@ qint32 RunProgramAndWait(const QString& program, const QStringList& arguments, R
     std::unique_ptr<ChildProcess> child = spawnInGroup(argv.front(), argv.data(), error);
     if (!child)
         return startFailed(error, end);
-    return waitForChild(*child, nullptr, {}, std::nullopt, std::nullopt, end, settings);
+    return waitForChild(*child, {}, end, settings);
 }

@@ -3,9 +3,11 @@
 #include "common/events.h"
 #include "common/progress.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,9 +62,6 @@ struct RunSettings
     EventPump* events = &ProcessEvents();
 };
 
-// Waits until one of the children may have ended, or ms pass. Ask each with waitFor(0) after.
-void WaitForAnyChild(const std::vector<ChildProcess*>& children, int ms);
-
 // The bar's "Please wait.. " text and creep for the given poll counter (from the 50th poll on).
 void AnimateWait(ProgressBar& bar, qint64 counter, const QString& label, std::optional<qint32> currentValue,
                  std::optional<qint32> total);
@@ -73,6 +72,52 @@ enum class RunEnd
     StartFailed,
     TimedOut,
     QuitRequested, // the user closed the window meanwhile
+};
+
+// The bar a wait animates, and what it showed when the wait began.
+struct WaitBar
+{
+    ProgressBar* bar = nullptr;
+    QString label;
+    std::optional<qint32> currentValue;
+    std::optional<qint32> total;
+};
+
+// The one wait of every run, for one child or many at once, in ticks of kTickMs: the event queue
+// is serviced every tick, a child that outlives the time limit is ended with everything it
+// started, a quit request ends them all, and the bar creeps from the 50th tick on.
+class ChildWaiter
+{
+public:
+    using Ended = std::function<void(RunEnd)>;
+    // Watches the started child from now on; ended is called once, when it has ended, with how.
+    void watch(ChildProcess& child, Ended ended);
+    // Stops watching a child that is to be ended some other way.
+    void forget(ChildProcess& child);
+    // Waits until done() holds, calling beforeEachWait (if any) first every time round. False when
+    // the user asked to quit meanwhile: every child watched has been ended then.
+    bool waitUntil(const std::function<bool()>& done, const RunSettings& settings, const WaitBar& bar = {},
+                   const std::function<void()>& beforeEachWait = {});
+    // Ends every child watched, each group sent its kill before any is waited for.
+    void endAll(RunEnd how);
+
+private:
+    struct Watched
+    {
+        ChildProcess* child;
+        qint64 startedNs;
+        Ended ended;
+    };
+    // Time since the first watch, plus every tick that a child reported over sooner than the
+    // clock did: a child that ends no tick of its own (a test's) still runs out of time.
+    qint64 nowNs() const;
+    // Waits for the rest of the tick; true when it passed with no child ended.
+    bool waitTick(qint64 leftMs);
+    void finish(std::vector<Watched>::iterator it, RunEnd how);
+
+    std::vector<Watched> m_watched;
+    QElapsedTimer m_clock;
+    qint64 m_lagNs = 0;
 };
 
 // Starts the command and waits for it, servicing the event queue every tick and animating the

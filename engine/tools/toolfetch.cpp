@@ -8,7 +8,6 @@
 #include "engine/tools/toolcopy.h"
 #include "engine/tools/tooloutput.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <cerrno>
@@ -70,7 +69,6 @@ struct ToolFetcher::Impl
         } state = State::Pending;
         int slot = -1;
         std::unique_ptr<ChildProcess> child;
-        QElapsedTimer started;
         std::optional<FileStamp> stamp;
         // Left to its turn, and then read one at a time: the file could not be looked at ahead,
         // or its copy does not fit into the slot.
@@ -97,6 +95,7 @@ struct ToolFetcher::Impl
     FreeSpaceProbe freeSpace;
     QStringList slots;
     std::vector<bool> slotBusy;
+    ChildWaiter waiter;
     bool quit = false;
 
     const ToolIdentity& identity(Tool t)
@@ -168,6 +167,7 @@ struct ToolFetcher::Impl
     {
         Entry& e = it->second;
         if (e.state == Entry::State::Running && e.child) {
+            waiter.forget(*e.child);
             e.child->killAll();
             cleanSlot(e.slot);
         }
@@ -246,7 +246,7 @@ struct ToolFetcher::Impl
                 return;
             }
             e.ran = true;
-            e.started.start();
+            waiter.watch(*e.child, [this, &e](RunEnd end) { complete(e, end); });
             e.state = Entry::State::Running;
         } catch (...) {
             e.error = std::current_exception();
@@ -339,10 +339,7 @@ struct ToolFetcher::Impl
 
     void endEverything()
     {
-        // Every group gets its kill before any is waited for.
-        for (auto& [k, e] : entries)
-            if (e.state == Entry::State::Running && e.child)
-                e.child->signalKill();
+        waiter.endAll(RunEnd::QuitRequested);
         while (!entries.empty())
             drop(entries.begin());
     }
@@ -351,46 +348,16 @@ struct ToolFetcher::Impl
     // user asked to quit meanwhile.
     bool waitFor(int i, const ToolRun& run)
     {
-        const QString label = run.bar ? run.bar->text() : QString();
-        const std::optional<qint32> current =
-            run.bar ? std::optional<qint32>(run.bar->value()) : std::nullopt;
-        qint64 counter = 0;
-        QElapsedTimer tick;
-        tick.start();
-        for (;;) {
-            startPending();
-            if (entries.at(i).state == Entry::State::Done)
-                return true;
-            std::vector<ChildProcess*> children;
-            for (auto& [k, e] : entries)
-                if (e.state == Entry::State::Running)
-                    children.push_back(e.child.get());
-            const qint64 left = kTickMs - tick.elapsed();
-            if (left > 0)
-                WaitForAnyChild(children, int(left));
-            for (auto& [k, e] : entries)
-                if (e.state == Entry::State::Running && e.child->waitFor(0))
-                    complete(e, RunEnd::Exited);
-            if (tick.elapsed() < kTickMs)
-                continue;
-            tick.restart();
-            settings.events->service();
-            if (settings.events->quitRequested()) {
-                quit = true;
-                endEverything();
-                return false;
-            }
-            for (auto& [k, e] : entries) {
-                if (e.state == Entry::State::Running && e.started.elapsed() >= settings.timeLimitMs) {
-                    e.child->killAll();
-                    complete(e, RunEnd::TimedOut);
-                }
-            }
-            if (run.bar && entries.at(i).state != Entry::State::Done && ++counter >= 50) {
-                AnimateWait(*run.bar, counter, label, current, run.total);
-                settings.events->service();
-            }
+        WaitBar bar;
+        if (run.bar)
+            bar = {run.bar, run.bar->text(), run.bar->value(), run.total};
+        const bool done = waiter.waitUntil([&] { return entries.at(i).state == Entry::State::Done; },
+                                           settings, bar, [this] { startPending(); });
+        if (!done) {
+            quit = true;
+            endEverything();
         }
+        return done;
     }
 
     // What the window shows of a run that one file at a time would have made at this turn: the
