@@ -20,28 +20,6 @@ QString& SpareCopy()
     return path;
 }
 
-// Runs the one-line batch file; RunEnd::Exited when the tool ran to its end (or the batch file
-// was not found). For a start that failed, startError holds its errno.
-RunEnd RunTool(const QString& temp, const QString& command, const ToolRun& run, int& startError)
-{
-    const QString batch = SlotBatchFile(temp);
-    WriteTextFile(command, batch, 0600);
-    RunEnd end = RunEnd::Exited;
-    startError = 0;
-    if (ListingFindsFile(batch)) {
-        qint32 code;
-        if (run.bar)
-            code = RunAndWait(batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end,
-                              run.settings);
-        else
-            code = RunAndWait(batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end, run.settings);
-        if (end == RunEnd::StartFailed)
-            startError = int(code - kStartErrorBase);
-        DeleteFile(batch);
-    }
-    return end;
-}
-
 // Copies the PDF to "result.pdf" in T, or, when it does not fit there, in the private folder
 // under the system's temporary folder (usually on disk, while T is often a small RAM disk).
 // Returns 0 with the folder of the copy, or the errno of the failure.
@@ -74,19 +52,87 @@ int CopyForText(const QString& pdfPath, const QString& temp, const FreeSpaceProb
 
 } // namespace
 
-Result<DocumentInfo> ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
+TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run)
 {
-    const QString temp = TempFolderPath();
-    const QString result = SlotResultFile(temp);
-    DeleteFile(result);
-    EnsureTool(Tool::Info);
-    int startError = 0;
-    const RunEnd end = RunTool(temp, ToolCommand(Tool::Info, temp, pdfPath), run, startError);
+    TempRun r;
+    r.tool = tool;
+    r.temp = TempFolderPath();
+    const QString result = SlotResultFile(r.temp);
+    QString command;
+    if (tool == Tool::Info) {
+        DeleteFile(result);
+        EnsureTool(Tool::Info);
+        command = ToolCommand(Tool::Info, r.temp, pdfPath);
+    } else {
+        // A copy left by a run killed before its clean-up must not stand in for this file's.
+        DeleteFile(SlotPdfCopy(r.temp));
+        QString copyFolder;
+        if (const int error = CopyForText(pdfPath, r.temp, run.freeSpace, copyFolder); error != 0) {
+            TextResult failed;
+            failed.outcome = TextOutcome::CopyFailed;
+            failed.failure = Failure{CopyFailure(error), error};
+            r.copyFailed = failed;
+            return r;
+        }
+        DeleteFile(result);
+        if (run.markBusy)
+            run.markBusy();
+        EnsureTool(Tool::Text);
+        command = ToolCommand(Tool::Text, r.temp, pdfPath);
+        // The text still goes to T, where it is read.
+        if (copyFolder != r.temp)
+            command = ShellQuoted(JoinPath(r.temp, ToolCopyName(Tool::Text))) + u" "_s +
+                      ShellQuoted(SlotPdfCopy(copyFolder)) + u" "_s + ShellQuoted(result);
+    }
+    r.batch = SlotBatchFile(r.temp);
+    WriteTextFile(command, r.batch, 0600);
+    r.listed = ListingFindsFile(r.batch);
+    return r;
+}
+
+Result<DocumentInfo> FinishInfoRun(const TempRun& prepared, RunEnd end, int startError)
+{
+    const QString result = SlotResultFile(prepared.temp);
     const DocumentInfo info = InfoFromRun(end, result);
     DeleteFile(result);
     if (end != RunEnd::Exited)
         return Failure{RunFailure(Tool::Info, end, startError), startError};
     return info;
+}
+
+TextResult FinishTextRun(const TempRun& prepared, RunEnd end, int startError)
+{
+    return TextOutcomeOfRun(end, startError, SlotResultFile(prepared.temp));
+}
+
+namespace {
+// Runs what was readied, waiting for it alone; RunEnd::Exited when the tool ran to its end (or
+// the batch file was not found). For a start that failed, startError holds its errno.
+RunEnd RunAlone(const TempRun& prepared, const ToolRun& run, int& startError)
+{
+    RunEnd end = RunEnd::Exited;
+    startError = 0;
+    if (!prepared.listed)
+        return end;
+    qint32 code;
+    if (run.bar)
+        code = RunAndWait(prepared.batch, 0, run.bar, run.bar->text(), run.bar->value(), run.total, &end,
+                          run.settings);
+    else
+        code = RunAndWait(prepared.batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end, run.settings);
+    if (end == RunEnd::StartFailed)
+        startError = int(code - kStartErrorBase);
+    DeleteFile(prepared.batch);
+    return end;
+}
+} // namespace
+
+Result<DocumentInfo> ReadDocumentInfo(const QString& pdfPath, const ToolRun& run)
+{
+    const TempRun prepared = PrepareTempRun(Tool::Info, pdfPath, run);
+    int startError = 0;
+    const RunEnd end = RunAlone(prepared, run, startError);
+    return FinishInfoRun(prepared, end, startError);
 }
 
 DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile)
@@ -117,29 +163,12 @@ TextResult TextOutcomeOfRun(RunEnd end, int startError, const QString& resultFil
 
 TextResult ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
 {
-    const QString temp = TempFolderPath();
-    const QString result = SlotResultFile(temp);
-    // A copy left by a run killed before its clean-up must not stand in for this file's.
-    DeleteFile(SlotPdfCopy(temp));
-    QString copyFolder;
-    if (const int error = CopyForText(pdfPath, temp, run.freeSpace, copyFolder); error != 0) {
-        TextResult failed;
-        failed.outcome = TextOutcome::CopyFailed;
-        failed.failure = Failure{CopyFailure(error), error};
-        return failed;
-    }
-    DeleteFile(result);
-    if (run.markBusy)
-        run.markBusy();
-    EnsureTool(Tool::Text);
-    QString command = ToolCommand(Tool::Text, temp, pdfPath);
-    // The text still goes to T, where it is read.
-    if (copyFolder != temp)
-        command = ShellQuoted(JoinPath(temp, ToolCopyName(Tool::Text))) + u" "_s +
-                  ShellQuoted(SlotPdfCopy(copyFolder)) + u" "_s + ShellQuoted(result);
+    const TempRun prepared = PrepareTempRun(Tool::Text, pdfPath, run);
+    if (prepared.copyFailed)
+        return *prepared.copyFailed;
     int startError = 0;
-    const RunEnd end = RunTool(temp, command, run, startError);
-    return TextOutcomeOfRun(end, startError, result);
+    const RunEnd end = RunAlone(prepared, run, startError);
+    return FinishTextRun(prepared, end, startError);
 }
 
 QString ReadResultText()

@@ -24,6 +24,23 @@ struct ToolRun
     FreeSpaceProbe freeSpace;
 };
 
+// A run in the temporary folder itself, with its fixed names, readied: the one-off runs below and
+// a fetcher's run at a file's turn take the same steps, only waited for differently.
+struct TempRun
+{
+    Tool tool = Tool::Info;
+    QString temp;
+    QString batch;
+    bool listed = false;                  // a batch file that cannot be listed is not started
+    std::optional<TextResult> copyFailed; // the text tool's copy failed: nothing to run
+};
+// Readies the temporary folder for the tool on the PDF and writes the batch file; a text run calls
+// run.markBusy once its copy is in place.
+TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run);
+// What the run told, the temporary folder tidied as after every run.
+Result<DocumentInfo> FinishInfoRun(const TempRun& prepared, RunEnd end, int startError);
+TextResult FinishTextRun(const TempRun& prepared, RunEnd end, int startError);
+
 // One run of the information tool in the temporary folder. A run that did not reach its end
 // fails with its reason for the failure list ("  - the information tool did not finish in time.").
 Result<DocumentInfo> ReadDocumentInfo(const QString& pdfPath, const ToolRun& run);

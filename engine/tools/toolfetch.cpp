@@ -24,7 +24,7 @@ namespace {
 // file in turn waits, and no more, so that a mode change wastes little.
 int lookAhead(int jobs)
 {
-    return 2 * jobs;
+    return jobs > 1 ? 2 * jobs : 0;
 }
 
 bool cacheable(TextOutcome o)
@@ -73,6 +73,11 @@ struct ToolFetcher::Impl
         // Left to its turn, and then read one at a time: the file could not be looked at ahead,
         // or its copy does not fit into the slot.
         bool deferred = false;
+        // Run at its turn in the temporary folder itself, as one job runs every file; such a run
+        // shows itself on the window as it goes.
+        bool inTemp = false;
+        bool shown = false; // it did so
+
         bool ran = false; // a tool was started for it
         std::optional<Failure> failure;
         RunEnd end = RunEnd::Exited;
@@ -88,6 +93,7 @@ struct ToolFetcher::Impl
     const int jobs;
     // How the runs of the file in turn start and wait; those started ahead go the same way.
     RunSettings settings;
+    const ToolRun* turnRun = nullptr;
     std::optional<ToolIdentity> identities[2];
 
     // Several jobs.
@@ -175,25 +181,51 @@ struct ToolFetcher::Impl
         entries.erase(it);
     }
 
+    // The one look-up of the cache: true when it held the file's result.
+    bool lookUp(Entry& e)
+    {
+        if (!cache || !e.stamp)
+            return false;
+        const ToolIdentity& id = identity(e.tool);
+        if (e.tool == Tool::Info) {
+            if (auto hit = cache->info(*e.stamp, id)) {
+                e.info = *hit;
+                return true;
+            }
+        } else if (auto hit = cache->text(*e.stamp, id)) {
+            e.text = *hit;
+            return true;
+        }
+        return false;
+    }
+
+    // The one store into the cache: only a run that reached its end tells what the file holds,
+    // and a file that changed while the tool read it keeps no result.
+    void keep(const Entry& e, RunEnd end)
+    {
+        if (!cache || end != RunEnd::Exited || !e.stamp || StampOf(e.path) != e.stamp)
+            return;
+        if (e.tool == Tool::Info)
+            cache->putInfo(*e.stamp, identity(Tool::Info), e.info);
+        else if (cacheable(e.text.outcome))
+            cache->putText(*e.stamp, identity(Tool::Text), e.text);
+    }
+
     void start(Entry& e)
     {
         try {
             e.stamp = StampOf(e.path);
-            if (!e.stamp) {
+            if (!e.stamp && !e.inTemp) {
                 e.deferred = true;
                 e.state = Entry::State::Done;
                 return;
             }
-            const ToolIdentity& id = identity(e.tool);
-            if (e.tool == Tool::Info) {
-                if (auto hit = cachedInfo(*e.stamp, id)) {
-                    e.info = *hit;
-                    e.state = Entry::State::Done;
-                    return;
-                }
-            } else if (auto hit = cachedText(*e.stamp, id)) {
-                e.text = *hit;
+            if (lookUp(e)) {
                 e.state = Entry::State::Done;
+                return;
+            }
+            if (e.inTemp) {
+                startInTemp(e);
                 return;
             }
             e.slot = freeSlot();
@@ -271,13 +303,7 @@ struct ToolFetcher::Impl
                 e.text = TextOutcomeOfRun(end, startError, result);
             }
             cleanSlot(e.slot);
-            // A file that changed while the tool read it keeps no result.
-            if (end == RunEnd::Exited && StampOf(e.path) == e.stamp) {
-                if (e.tool == Tool::Info)
-                    keepInfo(*e.stamp, identity(Tool::Info), e.info);
-                else if (cacheable(e.text.outcome))
-                    keepText(*e.stamp, identity(Tool::Text), e.text);
-            }
+            keep(e, end);
         } catch (...) {
             e.error = std::current_exception();
         }
@@ -287,16 +313,16 @@ struct ToolFetcher::Impl
 
     void startPending()
     {
-        for (auto& [k, e] : entries) {
-            if (runningCount() >= jobs)
-                return;
-            if (e.state == Entry::State::Pending)
+        // A run in the temporary folder takes no slot.
+        for (auto& [k, e] : entries)
+            if (e.state == Entry::State::Pending && (e.inTemp || runningCount() < jobs))
                 start(e);
-        }
     }
 
     void scheduleAhead(int i, Tool tool)
     {
+        if (lookAhead(jobs) == 0)
+            return;
         int count = 0;
         try {
             count = files.count();
@@ -318,23 +344,59 @@ struct ToolFetcher::Impl
         }
     }
 
-    std::optional<DocumentInfo> cachedInfo(const FileStamp& f, const ToolIdentity& t)
+    // A run at the file's turn in the temporary folder, the one-off run's steps: the window
+    // shows the hourglass once the copy is in place and gets its bar back when the wait ends.
+    void startInTemp(Entry& e)
     {
-        return cache ? cache->info(f, t) : std::nullopt;
+        const ToolRun& run = *turnRun;
+        e.shown = true;
+        const TempRun prepared = PrepareTempRun(e.tool, e.path, run);
+        if (prepared.copyFailed) {
+            e.text = *prepared.copyFailed;
+            e.state = Entry::State::Done;
+            return;
+        }
+        if (!prepared.listed) {
+            completeInTemp(e, prepared, RunEnd::Exited);
+            return;
+        }
+        int error = 0;
+        e.child = settings.starter->start(prepared.batch, error);
+        if (!e.child) {
+            DeleteFile(prepared.batch);
+            completeInTemp(e, prepared, RunEnd::StartFailed, error);
+            return;
+        }
+        e.ran = true;
+        const QString label = run.bar ? run.bar->text() : QString();
+        ProgressBar* bar = run.bar;
+        waiter.watch(*e.child, [this, &e, prepared, label, bar](RunEnd end) {
+            if (bar)
+                bar->setText(label.isEmpty() ? kProgressRestText : label);
+            DeleteFile(prepared.batch);
+            completeInTemp(e, prepared, end);
+        });
+        e.state = Entry::State::Running;
     }
-    std::optional<TextResult> cachedText(const FileStamp& f, const ToolIdentity& t)
+
+    void completeInTemp(Entry& e, const TempRun& prepared, RunEnd end, int startError = 0)
     {
-        return cache ? cache->text(f, t) : std::nullopt;
-    }
-    void keepInfo(const FileStamp& f, const ToolIdentity& t, const DocumentInfo& info)
-    {
-        if (cache)
-            cache->putInfo(f, t, info);
-    }
-    void keepText(const FileStamp& f, const ToolIdentity& t, const TextResult& text)
-    {
-        if (cache)
-            cache->putText(f, t, text);
+        try {
+            e.end = end;
+            if (e.tool == Tool::Info) {
+                const Result<DocumentInfo> info = FinishInfoRun(prepared, end, startError);
+                e.info = info ? *info : DocumentInfo{};
+                if (!info)
+                    e.failure = info.failure();
+            } else {
+                e.text = FinishTextRun(prepared, end, startError);
+            }
+            keep(e, end);
+        } catch (...) {
+            e.error = std::current_exception();
+        }
+        e.state = Entry::State::Done;
+        e.child.reset();
     }
 
     void endEverything()
@@ -385,6 +447,7 @@ struct ToolFetcher::Impl
         if (quit)
             return nullptr;
         settings = run.settings;
+        turnRun = &run;
         freeSpace = run.freeSpace;
         for (auto it = entries.begin(); it != entries.end();) {
             if (it->first < i || it->second.tool != tool || (it->first == i && it->second.path != path))
@@ -399,17 +462,30 @@ struct ToolFetcher::Impl
                 Entry e;
                 e.path = path;
                 e.tool = tool;
+                e.inTemp = jobs == 1;
                 entries.emplace(i, std::move(e));
             }
             scheduleAhead(i, tool);
             if (!waitFor(i, run))
                 return nullptr;
             Entry& e = entries.at(i);
-            if (attempt < 2 && !e.error && !e.deferred && StampOf(path) != e.stamp) {
+            if (e.deferred) {
+                // Read now, one at a time, as one job reads every file.
+                entries.erase(i);
+                Entry again;
+                again.path = path;
+                again.tool = tool;
+                again.inTemp = true;
+                entries.emplace(i, std::move(again));
+                continue;
+            }
+            // What was read ahead of a file that changed since is read again; a run at the turn
+            // is as fresh as can be.
+            if (attempt < 2 && !e.error && !e.inTemp && StampOf(path) != e.stamp) {
                 drop(entries.find(i));
                 continue;
             }
-            if (!e.error && !e.deferred && (tool == Tool::Info || e.text.outcome != TextOutcome::CopyFailed))
+            if (!e.error && !e.shown && (tool == Tool::Info || e.text.outcome != TextOutcome::CopyFailed))
                 asIfRun(tool, run, label);
             return &e;
         }
@@ -434,58 +510,24 @@ ToolFetcher::~ToolFetcher()
 
 Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run)
 {
-    if (m->jobs > 1) {
-        Impl::Entry* e = m->turn(i, path, Tool::Info, run);
-        if (!e)
-            return DocumentInfo{};
-        if (!e->deferred) {
-            Result<DocumentInfo> info = e->failure ? Result<DocumentInfo>(*e->failure) : e->info;
-            m->release(i, e);
-            return info;
-        }
-        m->entries.erase(i);
-    }
-    const auto stamp = StampOf(path);
-    const ToolIdentity& id = m->identity(Tool::Info);
-    if (stamp) {
-        if (auto hit = m->cachedInfo(*stamp, id)) {
-            Impl::asIfRun(Tool::Info, run, run.bar ? run.bar->text() : QString());
-            return *hit;
-        }
-    }
-    Result<DocumentInfo> info = ReadDocumentInfo(path, run);
-    // Only a run that reached its end tells what the file holds.
-    if (info && stamp && StampOf(path) == stamp)
-        m->keepInfo(*stamp, id, *info);
+    Impl::Entry* e = m->turn(i, path, Tool::Info, run);
+    if (!e)
+        return DocumentInfo{};
+    Result<DocumentInfo> info =
+        e->failure ? Result<DocumentInfo>(*e->failure) : Result<DocumentInfo>(e->info);
+    m->release(i, e);
     return info;
 }
 
 TextResult ToolFetcher::text(int i, const QString& path, const ToolRun& run)
 {
-    if (m->jobs > 1) {
-        Impl::Entry* e = m->turn(i, path, Tool::Text, run);
-        if (!e) {
-            TextResult quit;
-            quit.outcome = TextOutcome::TimedOut;
-            return quit;
-        }
-        if (!e->deferred) {
-            const TextResult text = e->text;
-            m->release(i, e);
-            return text;
-        }
-        m->entries.erase(i);
+    Impl::Entry* e = m->turn(i, path, Tool::Text, run);
+    if (!e) {
+        TextResult quit;
+        quit.outcome = TextOutcome::TimedOut;
+        return quit;
     }
-    const auto stamp = StampOf(path);
-    const ToolIdentity& id = m->identity(Tool::Text);
-    if (stamp) {
-        if (auto hit = m->cachedText(*stamp, id)) {
-            Impl::asIfRun(Tool::Text, run, run.bar ? run.bar->text() : QString());
-            return *hit;
-        }
-    }
-    const TextResult text = ExtractDocumentText(path, run);
-    if (cacheable(text.outcome) && stamp && StampOf(path) == stamp)
-        m->keepText(*stamp, id, text);
+    const TextResult text = e->text;
+    m->release(i, e);
     return text;
 }
