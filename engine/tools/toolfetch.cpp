@@ -7,6 +7,7 @@
 #include "engine/tools/tempfolder.h"
 #include "engine/tools/toolcopy.h"
 #include "engine/tools/tooloutput.h"
+#include "engine/tools/toolslots.h"
 
 #include <QFile>
 #include <QThread>
@@ -99,8 +100,7 @@ struct ToolFetcher::Impl
     // Several jobs.
     std::map<int, Entry> entries;
     FreeSpaceProbe freeSpace;
-    QStringList slots;
-    std::vector<bool> slotBusy;
+    SlotFolders slots{jobs > 1 ? jobs : 0};
     ChildWaiter waiter;
     bool quit = false;
 
@@ -112,59 +112,9 @@ struct ToolFetcher::Impl
         return *id;
     }
 
-    int freeSlot()
-    {
-        for (size_t s = 0; s < slotBusy.size(); ++s)
-            if (!slotBusy[s])
-                return int(s);
-        if (int(slotBusy.size()) >= jobs)
-            return -1;
-        slotBusy.push_back(false);
-        slots.append(QString());
-        return int(slotBusy.size()) - 1;
-    }
-
-    int runningCount() const
-    {
-        int n = 0;
-        for (bool b : slotBusy)
-            n += b ? 1 : 0;
-        return n;
-    }
-
-    // The slot's own folder inside the temporary folder, private like it.
-    QString slotFolder(int s)
-    {
-        if (slots[s].isEmpty()) {
-            const QString folder = JoinPath(TempFolderPath(), u"slot-"_s + QString::number(s + 1));
-            const QByteArray native = QFile::encodeName(folder);
-            ::mkdir(native.constData(), 0700);
-            struct stat st
-            {
-            };
-            if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-                (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-                throw AppError(u"Permission denied"_s);
-            // What a run killed before its clean-up left, a damaged tool copy included, goes first.
-            for (const QString& name : SlotFileNames())
-                ::unlink(QFile::encodeName(JoinPath(folder, name)).constData());
-            slots[s] = folder;
-        }
-        return slots[s];
-    }
-
-    void cleanSlot(int s)
-    {
-        if (s < 0 || slots[s].isEmpty())
-            return;
-        for (const QString& f : {SlotBatchFile(slots[s]), SlotResultFile(slots[s]), SlotPdfCopy(slots[s])})
-            DeleteFile(f);
-    }
-
     void release(Entry& e)
     {
-        if (e.slot >= 0)
-            slotBusy[e.slot] = false;
+        slots.give(e.slot);
         e.slot = -1;
         e.child.reset();
     }
@@ -175,7 +125,7 @@ struct ToolFetcher::Impl
         if (e.state == Entry::State::Running && e.child) {
             waiter.forget(*e.child);
             e.child->killAll();
-            cleanSlot(e.slot);
+            slots.clean(e.slot);
         }
         release(e);
         entries.erase(it);
@@ -228,11 +178,10 @@ struct ToolFetcher::Impl
                 startInTemp(e);
                 return;
             }
-            e.slot = freeSlot();
-            slotBusy[e.slot] = true;
+            e.slot = slots.take();
             QString folder;
             try {
-                folder = slotFolder(e.slot);
+                folder = slots.folder(e.slot);
             } catch (const AppError&) {
                 // A slot folder that is not ours alone (left by a run under another user, or
                 // opened up since) is never used; the file is read at its turn the old way.
@@ -241,32 +190,16 @@ struct ToolFetcher::Impl
                 e.state = Entry::State::Done;
                 return;
             }
-            const QString result = SlotResultFile(folder);
-            if (e.tool == Tool::Info) {
-                DeleteFile(result);
-                EnsureToolIn(Tool::Info, folder);
-            } else {
-                const QString copy = SlotPdfCopy(folder);
-                DeleteFile(copy);
-                int error = FitsInFolder(folder, e.stamp->size, freeSpace)
-                                ? CopyFileChecked(e.path, copy, 0600)
-                                : ENOSPC;
-                if (error == 0 && !ListingFindsFile(copy))
-                    error = ENOENT;
-                if (error != 0) {
-                    DeleteFile(copy);
-                    e.deferred = error == ENOSPC || error == EDQUOT;
-                    e.text.outcome = TextOutcome::CopyFailed;
-                    e.text.failure = Failure{CopyFailure(error), error};
-                    e.state = Entry::State::Done;
-                    release(e);
-                    return;
-                }
-                DeleteFile(result);
-                EnsureToolIn(Tool::Text, folder);
+            const Result<QString> prepared = PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace);
+            if (!prepared) {
+                e.deferred = prepared.failure().error == ENOSPC || prepared.failure().error == EDQUOT;
+                e.text.outcome = TextOutcome::CopyFailed;
+                e.text.failure = prepared.failure();
+                e.state = Entry::State::Done;
+                release(e);
+                return;
             }
-            const QString batch = SlotBatchFile(folder);
-            WriteTextFile(ToolCommand(e.tool, folder, e.path), batch, 0600);
+            const QString& batch = *prepared;
             if (!ListingFindsFile(batch)) {
                 complete(e, RunEnd::Exited);
                 return;
@@ -284,7 +217,7 @@ struct ToolFetcher::Impl
             e.error = std::current_exception();
             e.state = Entry::State::Done;
             if (e.slot >= 0)
-                cleanSlot(e.slot);
+                slots.clean(e.slot);
             release(e);
         }
     }
@@ -292,7 +225,7 @@ struct ToolFetcher::Impl
     void complete(Entry& e, RunEnd end, int startError = 0)
     {
         try {
-            const QString folder = slots[e.slot];
+            const QString folder = slots.folder(e.slot);
             const QString result = SlotResultFile(folder);
             e.end = end;
             if (e.tool == Tool::Info) {
@@ -302,7 +235,7 @@ struct ToolFetcher::Impl
             } else {
                 e.text = TextOutcomeOfRun(end, startError, result);
             }
-            cleanSlot(e.slot);
+            slots.clean(e.slot);
             keep(e, end);
         } catch (...) {
             e.error = std::current_exception();
@@ -315,7 +248,7 @@ struct ToolFetcher::Impl
     {
         // A run in the temporary folder takes no slot.
         for (auto& [k, e] : entries)
-            if (e.state == Entry::State::Pending && (e.inTemp || runningCount() < jobs))
+            if (e.state == Entry::State::Pending && (e.inTemp || slots.held() < jobs))
                 start(e);
     }
 
@@ -499,13 +432,6 @@ ToolFetcher::ToolFetcher(FileSource files, ResultCache* cache, int jobs)
 ToolFetcher::~ToolFetcher()
 {
     m->endEverything();
-    for (const QString& folder : std::as_const(m->slots)) {
-        if (folder.isEmpty())
-            continue;
-        for (const QString& name : SlotFileNames())
-            ::unlink(QFile::encodeName(JoinPath(folder, name)).constData());
-        ::rmdir(QFile::encodeName(folder).constData());
-    }
 }
 
 Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run)
