@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "engine/naming/documentinfo.h"
+#include "engine/tools/jobs.h"
 #include "engine/tools/pdftools.h"
 #include "engine/tools/tooltypes.h"
 
@@ -11,14 +12,6 @@
 #include <optional>
 
 class ResultCache;
-
-// How many tool runs a preview keeps going at once when the user names no number
-// (pendrel-cli --jobs): PENDREL_JOBS, else the number of processors, at most kDefaultJobsCap.
-int DefaultJobs();
-inline constexpr int kDefaultJobsCap = 8;
-inline constexpr int kMaxJobs = 64;
-// A jobs count as the user writes it, or nothing when it is not a whole number 1 to kMaxJobs.
-std::optional<int> ParseJobs(const QString& text);
 
 // The files of a preview, numbered from 1, read afresh when asked.
 struct FileSource
@@ -30,7 +23,8 @@ struct FileSource
 // Where a preview gets each file's tool results: the result cache, a run started ahead of the
 // file's turn, or a run now. The caller asks in list order; what it asks for at file i (the
 // tool, the path) decides what is run ahead, and anything fetched ahead that no longer fits is
-// dropped. With one job, every run is started at its file's turn, as the one-at-a-time pass does.
+// dropped. With one job nothing is run ahead: every run is made at its file's turn in the
+// temporary folder itself, with its fixed names, as the one-at-a-time pass does.
 class ToolFetcher
 {
 public:

@@ -1,0 +1,181 @@
+#include "common/errorreport.h"
+#include "common/filehelpers.h"
+#include "engine/tools/fetchimpl.h"
+#include "engine/tools/toolcopy.h"
+#include "engine/tools/tooloutput.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool cacheable(TextOutcome o)
+{
+    return o == TextOutcome::NoText || o == TextOutcome::Unreadable || o == TextOutcome::TextReady;
+}
+
+} // namespace
+
+bool ToolFetcher::Impl::lookUp(Entry& e)
+{
+    if (!cache || !e.stamp)
+        return false;
+    const ToolIdentity& id = identity(e.tool);
+    if (e.tool == Tool::Info) {
+        if (auto hit = cache->info(*e.stamp, id)) {
+            e.info = *hit;
+            return true;
+        }
+    } else if (auto hit = cache->text(*e.stamp, id)) {
+        e.text = *hit;
+        return true;
+    }
+    return false;
+}
+
+void ToolFetcher::Impl::keep(const Entry& e, RunEnd end)
+{
+    if (!cache || end != RunEnd::Exited || !e.stamp || StampOf(e.path) != e.stamp)
+        return;
+    if (e.tool == Tool::Info)
+        cache->putInfo(*e.stamp, identity(Tool::Info), e.info);
+    else if (cacheable(e.text.outcome))
+        cache->putText(*e.stamp, identity(Tool::Text), e.text);
+}
+
+void ToolFetcher::Impl::start(Entry& e)
+{
+    try {
+        e.stamp = StampOf(e.path);
+        if (!e.stamp && !e.inTemp) {
+            e.deferred = true;
+            e.state = Entry::State::Done;
+            return;
+        }
+        if (lookUp(e)) {
+            e.state = Entry::State::Done;
+            return;
+        }
+        if (e.inTemp) {
+            startInTemp(e);
+            return;
+        }
+        e.slot = slots.take();
+        QString folder;
+        try {
+            folder = slots.folder(e.slot);
+        } catch (const AppError&) {
+            // A slot folder that is not ours alone (left by a run under another user, or
+            // opened up since) is never used; the file is read at its turn the old way.
+            release(e);
+            e.deferred = true;
+            e.state = Entry::State::Done;
+            return;
+        }
+        const Result<QString> prepared = PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace);
+        if (!prepared) {
+            e.deferred = prepared.failure().error == ENOSPC || prepared.failure().error == EDQUOT;
+            e.text.outcome = TextOutcome::CopyFailed;
+            e.text.failure = prepared.failure();
+            e.state = Entry::State::Done;
+            release(e);
+            return;
+        }
+        const QString& batch = *prepared;
+        if (!ListingFindsFile(batch)) {
+            complete(e, RunEnd::Exited);
+            return;
+        }
+        int error = 0;
+        e.child = settings.starter->start(batch, error);
+        if (!e.child) {
+            complete(e, RunEnd::StartFailed, error);
+            return;
+        }
+        e.ran = true;
+        waiter.watch(*e.child, [this, &e](RunEnd end) { complete(e, end); });
+        e.state = Entry::State::Running;
+    } catch (...) {
+        e.error = std::current_exception();
+        e.state = Entry::State::Done;
+        if (e.slot >= 0)
+            slots.clean(e.slot);
+        release(e);
+    }
+}
+
+void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
+{
+    try {
+        const QString folder = slots.folder(e.slot);
+        const QString result = SlotResultFile(folder);
+        e.end = end;
+        if (e.tool == Tool::Info) {
+            e.info = InfoFromRun(end, result);
+            if (end != RunEnd::Exited)
+                e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
+        } else {
+            e.text = TextOutcomeOfRun(end, startError, result);
+        }
+        slots.clean(e.slot);
+        keep(e, end);
+    } catch (...) {
+        e.error = std::current_exception();
+    }
+    e.state = Entry::State::Done;
+    release(e);
+}
+
+void ToolFetcher::Impl::startInTemp(Entry& e)
+{
+    const ToolRun& run = *turnRun;
+    e.shown = true;
+    const TempRun prepared = PrepareTempRun(e.tool, e.path, run);
+    if (prepared.copyFailed) {
+        e.text = *prepared.copyFailed;
+        e.state = Entry::State::Done;
+        return;
+    }
+    if (!prepared.listed) {
+        completeInTemp(e, prepared, RunEnd::Exited);
+        return;
+    }
+    int error = 0;
+    e.child = settings.starter->start(prepared.batch, error);
+    if (!e.child) {
+        DeleteFile(prepared.batch);
+        completeInTemp(e, prepared, RunEnd::StartFailed, error);
+        return;
+    }
+    e.ran = true;
+    const QString label = run.bar ? run.bar->text() : QString();
+    ProgressBar* bar = run.bar;
+    waiter.watch(*e.child, [this, &e, prepared, label, bar](RunEnd end) {
+        if (bar)
+            bar->setText(label.isEmpty() ? kProgressRestText : label);
+        DeleteFile(prepared.batch);
+        completeInTemp(e, prepared, end);
+    });
+    e.state = Entry::State::Running;
+}
+
+void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd end, int startError)
+{
+    try {
+        e.end = end;
+        if (e.tool == Tool::Info) {
+            const Result<DocumentInfo> info = FinishInfoRun(prepared, end, startError);
+            e.info = info ? *info : DocumentInfo{};
+            if (!info)
+                e.failure = info.failure();
+        } else {
+            e.text = FinishTextRun(prepared, end, startError);
+        }
+        keep(e, end);
+    } catch (...) {
+        e.error = std::current_exception();
+    }
+    e.state = Entry::State::Done;
+    e.child.reset();
+}
