@@ -237,19 +237,11 @@ QStringList SplitIntoBlocks(const QString& text)
         return {QString()};
     // Blocks count code points, so a surrogate pair always stays in one block.
     QStringList blocks;
-    qsizetype start = 0;
-    qsizetype codePoints = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        if (++codePoints == kReadBlockSize) {
-            blocks.append(text.mid(start, i + 1 - start));
-            start = i + 1;
-            codePoints = 0;
-        }
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = IndexOfCodePoint(text, kReadBlockSize, start);
+        blocks.append(text.mid(start, end - start));
+        start = end;
     }
-    if (start < text.size())
-        blocks.append(text.mid(start));
     return blocks;
 }
 
