@@ -101,11 +101,16 @@ std::optional<QString> UnescapePlanField(const QString& field)
     return out;
 }
 
+QString FormatPlanRow(const QString& from, const QString& to)
+{
+    return EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n';
+}
+
 QString FormatPlan(const QList<PlanRow>& rows)
 {
     QString out;
     for (const PlanRow& row : rows)
-        out += EscapePlanField(row.from) + u'\t' + EscapePlanField(row.to) + u'\n';
+        out += FormatPlanRow(row.from, row.to);
     return out;
 }
 
@@ -163,17 +168,24 @@ QString JsonString(const QString& text)
     return out + u'"';
 }
 
+QString PlanRowJsonFields(const PlanRow& row)
+{
+    return u"\"from\": "_s + JsonString(row.from) + u", \"to\": "_s + JsonString(row.to);
+}
+
+QString JsonArray(const QStringList& objects)
+{
+    if (objects.isEmpty())
+        return u"[]\n"_s;
+    return u"[\n  "_s + objects.join(u",\n  "_s) + u"\n]\n"_s;
+}
+
 QString FormatPlanJson(const QList<PlanRow>& rows)
 {
-    if (rows.isEmpty())
-        return u"[]\n"_s;
-    QString out = u"[\n"_s;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        out += u"  {\"from\": "_s + JsonString(rows.at(i).from) + u", \"to\": "_s +
-               JsonString(rows.at(i).to) + u'}';
-        out += i + 1 < rows.size() ? u",\n"_s : u"\n"_s;
-    }
-    return out + u"]\n"_s;
+    QStringList objects;
+    for (const PlanRow& row : rows)
+        objects.append(u'{' + PlanRowJsonFields(row) + u'}');
+    return JsonArray(objects);
 }
 
 QString EscapeForTerminal(const QString& text)

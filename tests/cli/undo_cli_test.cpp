@@ -2,6 +2,7 @@
 
 #include "common/filehelpers.h"
 #include "engine/journal/journal.h"
+#include "engine/plan/planformat.h"
 #include "tests/passes/pdffiles.h"
 #include "tests/passes/qstringprint.h"
 #include "tests/support/scratch.h"
@@ -64,11 +65,6 @@ private:
     QProcessEnvironment m_env;
 };
 
-QString row(const QString& from, const QString& to)
-{
-    return EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n';
-}
-
 QByteArray contents(const QString& path)
 {
     QFile f(path);
@@ -108,8 +104,8 @@ TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
 
     // The plain form is unchanged, so saved plans keep working.
     r = cli.run({a, b, c, d});
-    EXPECT_EQ(r.out, row(a, s.file(u"Report.pdf"_s)) + row(b, s.file(u"Report.pdf"_s)) +
-                         row(c, s.file(u"Held.pdf"_s)) + row(d, d));
+    EXPECT_EQ(r.out, FormatPlanRow(a, s.file(u"Report.pdf"_s)) + FormatPlanRow(b, s.file(u"Report.pdf"_s)) +
+                         FormatPlanRow(c, s.file(u"Held.pdf"_s)) + FormatPlanRow(d, d));
 
     r = cli.run({u"--execute"_s, a, b, c, d});
     EXPECT_EQ(r.code, 0);
@@ -123,7 +119,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     Cli cli(s);
     const QString a = s.write(u"a\tb.pdf"_s, "a");
     const QString x = s.file(u"x.pdf"_s);
-    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, row(a, x).toUtf8()).code, 0);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
 
     UndoCliRun r = cli.run({u"--history"_s});
     const QList<JournalRecord> records = ReadJournals(cli.journal());
@@ -145,7 +141,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     EXPECT_EQ(r.err, u"There are no renames to undo.\n"_s);
 
     // A file that appeared under the old name is never overwritten, and the undo says so.
-    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, row(a, x).toUtf8()).code, 0);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
     s.write(u"a\tb.pdf"_s, "newcomer");
     r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
@@ -163,7 +159,7 @@ TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString b = s.file(u"b.pdf"_s);
 
-    UndoCliRun r = cli.run({u"--apply"_s, u"-"_s}, row(a, b).toUtf8());
+    UndoCliRun r = cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, b).toUtf8());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
               u"Pendrel cannot make the folder of its undo records, "_s + cli.journal() +
@@ -171,7 +167,7 @@ TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
                   u"record.\n"_s);
     EXPECT_EQ(contents(a), "a");
 
-    r = cli.run({u"--apply"_s, u"-"_s, u"--no-journal"_s}, row(a, b).toUtf8());
+    r = cli.run({u"--apply"_s, u"-"_s, u"--no-journal"_s}, FormatPlanRow(a, b).toUtf8());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, u"Done.\n"_s);
     EXPECT_EQ(contents(b), "a");
@@ -186,7 +182,7 @@ TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
     QStringList sources;
     for (int i = 0; i < kFiles; ++i) {
         sources.append(s.write(u"in/scan %1.pdf"_s.arg(i), QByteArray::number(i)));
-        plan += row(sources.last(), s.file(u"in/%1 renamed.pdf"_s.arg(i))).toUtf8();
+        plan += FormatPlanRow(sources.last(), s.file(u"in/%1 renamed.pdf"_s.arg(i))).toUtf8();
     }
     const QString planFile = s.write(u"plan.tsv"_s, plan);
 
