@@ -164,16 +164,9 @@ bool JournalWriter::open(const QString& folder, const QDateTime& start, const QS
 
 bool JournalWriter::writeAll(const QByteArray& bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            fail(u"Pendrel cannot write its undo record "_s + m_path, n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += n;
+    if (const int error = WriteAll(m_fd, bytes.constData(), bytes.size())) {
+        fail(u"Pendrel cannot write its undo record "_s + m_path, error);
+        return false;
     }
     return true;
 }
