@@ -2,7 +2,7 @@
 #include "common/errorreport.h"
 #include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QFile>

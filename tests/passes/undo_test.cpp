@@ -4,7 +4,7 @@
 #include "engine/journal/journal.h"
 #include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>
