@@ -18,6 +18,14 @@ QString report(const QString& description, int line, const QString& file1, const
            file2;
 }
 
+// one.pdf, two.pdf and three.pdf, each to be renamed to its own name with ".new.pdf" added.
+void addThreeRows(const Scratch& s, FakeHost& host)
+{
+    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
+        const QString from = s.write(QString::fromLatin1(name));
+        host.rows.append({from, from + u".new.pdf"_s});
+    }
+}
 } // namespace
 
 TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusals)
@@ -81,10 +89,7 @@ TEST(Renames, ProgressPointerAndTextRowByRow)
 {
     Scratch s;
     FakeHost host;
-    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
-        const QString from = s.write(QString::fromLatin1(name));
-        host.rows.append({from, from + u".new.pdf"_s});
-    }
+    addThreeRows(s, host);
 
     RunRenames(host, host.context());
 
@@ -157,10 +162,7 @@ TEST(Renames, QuitStopsBeforeTheNextRenameAndSaysNothingMore)
 {
     Scratch s;
     FakeHost host;
-    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
-        const QString from = s.write(QString::fromLatin1(name));
-        host.rows.append({from, from + u".new.pdf"_s});
-    }
+    addThreeRows(s, host);
     host.onService = [&](int n) {
         host.quit = n == 2;
     };
