@@ -18,7 +18,7 @@
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
 #include "ui/previewlistview.h"
-#include "ui/previewrows.h"
+#include "ui/windowpasshost.h"
 #include "ui/windowseams.h"
 
 #include <QAction>
@@ -84,8 +84,7 @@ bool HasLocalFiles(const QMimeData* data)
 Form1::Form1(SettingsStore& settings, Form1Services services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_programFolder(std::move(services.programFolder)),
-      m_messenger(services.messenger ? services.messenger : &messenger()), m_dialogs(services.dialogs),
+      m_settings(settings), m_programFolder(std::move(services.programFolder)), m_dialogs(services.dialogs),
       m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit))
 {
     if (services.passes) {
@@ -94,7 +93,6 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
         m_passes.cache = &m_ownCache;
         m_passes.jobs = DefaultJobs();
     }
-    m_passes.messenger = this;
     if (m_programFolder.isEmpty())
         m_programFolder = ProgramFolder();
     if (!m_dialogs) {
@@ -114,6 +112,8 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
             QCoreApplication::quit();
         };
     buildControls();
+    m_host = std::make_unique<WindowPassHost>(*this, services.messenger);
+    m_passes.messenger = m_host.get();
 }
 
 Form1::~Form1() = default;
@@ -227,7 +227,6 @@ void Form1::buildControls()
     PathItemDelegate::install(ListView2);
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
-    m_previewRows = std::make_unique<PreviewRows>(*ListView2);
     connect(ListView2->undoAction(), &QAction::triggered, this, [this] { UndoLastRenames(); });
 
     button(PushButton5, "PushButton5", u"4. Start Executing Renames"_s, this);
@@ -237,7 +236,6 @@ void Form1::buildControls()
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     Place(ProgressBar1, 120, 7840, 7800, 405);
     ProgressBar1->setShownText(kProgressRestText);
-    m_progress = std::make_unique<ProgressBarAdapter>(*ProgressBar1);
 
     setMouseTracking(true);
     // Installed last: the filter reaches every control by name.
@@ -338,106 +336,18 @@ void Form1::Form_Load()
     trap.step(14, [&] { Text1->setText(m_settings.get(u"Text1"_s, u"%Title%"_s)); });
 }
 
-// ---- PassHost ----
-
-void Form1::showMessage(const QString& text, const QString& caption, MessageIcon icon)
-{
-    m_previewRows->flush();
-    if (!QuitRequested())
-        m_messenger->showMessage(text, caption, icon);
-}
-
-bool Form1::askYesNo(const QString& text, const QString& caption)
-{
-    return !QuitRequested() && m_messenger->askYesNo(text, caption);
-}
-
-int Form1::fileCount()
-{
-    return ListView1->count();
-}
-
-QString Form1::fileAt(int i)
-{
-    return ListView1->at(i);
-}
-
-QString Form1::namingChoice()
-{
-    return Combo1->currentText();
-}
-
-QString Form1::templateText()
-{
-    return Text1->text();
-}
-
-QString Form1::positionText()
-{
-    return Text2->text();
-}
-
-QString Form1::lengthText()
-{
-    return Text3->text();
-}
-
-void Form1::clearPreview()
-{
-    m_previewRows->clear();
-}
-
-void Form1::addPreviewRow(const QString& from, const QString& to)
-{
-    m_previewRows->add(from, to);
-}
-
-void Form1::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
-{
-    m_previewRows->flush();
-    ListView2->setOutcomes(outcomes);
-}
-
-int Form1::previewCount()
-{
-    m_previewRows->flush();
-    return ListView2->topLevelItemCount();
-}
-
-QString Form1::previewFrom(int i)
-{
-    m_previewRows->flush();
-    return ListView2->topLevelItem(i - 1)->text(0);
-}
-
-QString Form1::previewTo(int i)
-{
-    m_previewRows->flush();
-    return ListView2->topLevelItem(i - 1)->text(1);
-}
-
-ProgressBar& Form1::progressBar()
-{
-    return *m_progress;
-}
+// ---- Pointers ----
 
 void Form1::setPointer(Pointer pointer)
 {
     // A pass at rest shows all its rows.
     if (pointer == Pointer::Default)
-        m_previewRows->flush();
+        m_host->flushRows();
     if (pointer == m_pointer)
         return;
     m_pointer = pointer;
     applyPointer();
 }
-
-void Form1::setBusy(bool busy)
-{
-    setPointer(busy ? Pointer::Busy : Pointer::Default);
-}
-
-// ---- Pointers ----
 
 QCursor Form1::cursorFor(Pointer pointer) const
 {
@@ -731,24 +641,27 @@ void Form1::ListView2_MouseMove()
 
 // ---- Buttons ----
 
+void Form1::runPass(const char* handler, const std::function<void()>& pass)
+{
+    BusyState::Guard guard(m_busy);
+    m_host->passStarting();
+    Guarded(handler, pass);
+    if (!QuitRequested())
+        setPointer(Pointer::Default);
+}
+
 void Form1::PushButton3_Click()
 {
     if (m_busy.busy())
         return;
-    BusyState::Guard guard(m_busy);
-    Guarded("PushButton3_Click", [&] { RunPreview(*this, m_passes); });
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    runPass("PushButton3_Click", [this] { RunPreview(*m_host, m_passes); });
 }
 
 void Form1::PushButton5_Click()
 {
     if (m_busy.busy())
         return;
-    BusyState::Guard guard(m_busy);
-    Guarded("PushButton5_Click", [&] { RunRenames(*this, m_passes); });
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    runPass("PushButton5_Click", [this] { RunRenames(*m_host, m_passes); });
 }
 
 // Ctrl+Z and the preview list's context menu: the newest pass not undone yet, after a question.
@@ -756,18 +669,16 @@ void Form1::UndoLastRenames()
 {
     if (m_busy.busy())
         return;
-    const JournalRecord last = NewestUndoable(journalFolder());
+    const JournalRecord last = NewestUndoable(m_host->journalFolder());
     if (last.id.isEmpty()) {
-        showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
+        m_host->showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
         return;
     }
     const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    if (!askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when), ApplicationTitle()))
+    if (!m_host->askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when),
+                          ApplicationTitle()))
         return;
-    BusyState::Guard guard(m_busy);
-    Guarded("UndoLastRenames", [&] { RunUndo(*this, m_passes, last.id); });
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    runPass("UndoLastRenames", [&] { RunUndo(*m_host, m_passes, last.id); });
 }
 
 void Form1::PushButton4_Click()
@@ -776,7 +687,7 @@ void Form1::PushButton4_Click()
         return;
     BusyState::Guard guard(m_busy);
     Trap trap(kQualifiedPrefix + u"PushButton4_Click"_s);
-    trap.step(1, [&] { LoadSampleFiles(*ListView1, m_settings, *this, *m_shell); });
+    trap.step(1, [&] { LoadSampleFiles(*ListView1, m_settings, *m_host, *m_shell); });
 }
 
 void Form1::PushButton6_Click()

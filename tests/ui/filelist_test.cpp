@@ -112,7 +112,7 @@ TEST_F(FileListTest, DeleteDoubleClickAndClearAreRefusedWhileBusy)
 {
     WindowUnderTest w(settings);
     FillRows(*w, {u"/a.pdf"_s, u"/b.pdf"_s, u"/c.pdf"_s, u"/d.pdf"_s});
-    w->addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
+    w->passHost().addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
     w->ListView1->setFocus();
     {
         BusyState::Guard busy(w->busyState());
@@ -135,7 +135,7 @@ TEST_F(FileListTest, DeleteDoubleClickAndClearAreRefusedWhileBusy)
 
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_EQ(w->ListView1->count(), 0);
-    EXPECT_EQ(w->previewCount(), 1);
+    EXPECT_EQ(w->passHost().previewCount(), 1);
     QTest::keyClick(w->ListView1, Qt::Key_Delete);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
