@@ -372,8 +372,8 @@ void Form1::applyPointer()
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!busy && qobject_cast<QLineEdit*>(w))
             w->setCursor(Qt::IBeamCursor);
-        else if (!busy && m_rowDragPointer && w == ListView1->viewport())
-            w->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
+        else if (!busy && ListView1->showsDragPointer() && w == ListView1->viewport())
+            w->setCursor(ListView1->dragPointer());
         else
             w->setCursor(shown);
     }
@@ -423,11 +423,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove:
             // A release the list never saw (a message box took it) still ends the drag, or the
             // rows would follow a pointer that holds no button.
-            if (ButtonIsDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            if (ListView1->ButtonIsDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
                 ListView1_MouseUp();
             Guarded("ListView1_MouseMove", [&] { ListView1_MouseMove(static_cast<QMouseEvent*>(event)); });
             // While a button is down the list would otherwise drag its selection along.
-            return ButtonIsDown;
+            return ListView1->ButtonIsDown;
         case QEvent::MouseButtonRelease:
             ListView1_MouseUp();
             return false;
@@ -579,58 +579,27 @@ void Form1::PushButton2_Click()
 
 void Form1::ListView1_MouseDown()
 {
-    ButtonIsDown = true;
+    ListView1->pressButton();
 }
 
 void Form1::ListView1_ItemClick(const QModelIndex& index)
 {
     if (m_busy.busy() || !index.isValid())
         return;
-    DraggedItem = QPersistentModelIndex(index);
     // Read afresh at every click, so a file put beside the program later is picked up.
-    m_dragCursor = LoadPointerFile(m_programFolder + u"/drag.ico"_s);
-    m_rowDragPointer = true;
-    ListView1->viewport()->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
+    ListView1->pickUpRow(index, LoadPointerFile(m_programFolder + u"/drag.ico"_s));
 }
 
 void Form1::ListView1_MouseMove(QMouseEvent* event)
 {
     if (!m_busy.busy())
         setPointer(Pointer::Default);
-    if (!ButtonIsDown)
-        return;
-    const int under = ListView1->rowAt(event->position().toPoint());
-    ItemUnderCursor =
-        under ? QPersistentModelIndex(ListView1->model()->index(under - 1, 0)) : QPersistentModelIndex();
-    if (!m_busy.busy() && DraggedItem.isValid() && ItemUnderCursor.isValid()) {
-        const int dragged = DraggedItem.row() + 1;
-        const QString kept = ListView1->at(dragged);
-        const QString other = ListView1->at(under);
-        if (kept != other) {
-            ListView1->setRowText(dragged, other);
-            ListView1->setRowText(under, kept);
-            ListView1->selectRow(under);
-            DraggedItem = ItemUnderCursor;
-            // The bands are screen positions, as the pointer sits on the screen.
-            const qreal y = event->globalPosition().y();
-            if (y >= 365) {
-                if (under + 1 <= ListView1->count())
-                    ListView1->scrollToRow(under + 1);
-            } else if (y < 305) {
-                if (under - 1 >= 1)
-                    ListView1->scrollToRow(under - 1);
-            }
-        }
-    }
-    ItemUnderCursor = QPersistentModelIndex();
+    ListView1->dragOver(event->position().toPoint(), event->globalPosition().y(), !m_busy.busy());
 }
 
 void Form1::ListView1_MouseUp()
 {
-    ButtonIsDown = false;
-    m_rowDragPointer = false;
-    ListView1->viewport()->setCursor(m_pointer == Pointer::Busy ? QCursor(Qt::WaitCursor)
-                                                                : QCursor(Qt::ArrowCursor));
+    ListView1->releaseButton(m_pointer == Pointer::Busy);
 }
 
 void Form1::ListView2_MouseMove()

@@ -8,7 +8,6 @@
 #include "ui/textprogressbar.h"
 
 #include <QCursor>
-#include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -85,11 +84,6 @@ public:
     QComboBox* Combo1 = nullptr;
     TextProgressBar* ProgressBar1 = nullptr;
 
-    // Row dragging in the file list.
-    bool ButtonIsDown = false;
-    QPersistentModelIndex DraggedItem;
-    QPersistentModelIndex ItemUnderCursor;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -140,8 +134,6 @@ private:
     BusyState m_busy;
     Pointer m_pointer = Pointer::Default;
     std::optional<QCursor> m_handCursor;
-    std::optional<QCursor> m_dragCursor;
-    bool m_rowDragPointer = false;
     bool m_givingFocusBack = false;
     QString m_lastFolder;
     std::unique_ptr<WindowPassHost> m_host;

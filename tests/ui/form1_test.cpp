@@ -259,7 +259,7 @@ TEST(Form1StartUp, SkinAndHandFollowTheFilesBesideTheProgram)
     plain->ListView1->append(u"/a.pdf"_s);
     const QPoint row = plain->ListView1->visualItemRect(plain->ListView1->topLevelItem(0)).center();
     Press(plain->ListView1->viewport(), row);
-    EXPECT_TRUE(plain->DraggedItem.isValid());
+    EXPECT_TRUE(plain->ListView1->DraggedItem.isValid());
     EXPECT_EQ(plain->ListView1->viewport()->cursor().shape(), Qt::ArrowCursor);
     Release(plain->ListView1->viewport(), row);
 
