@@ -1,8 +1,21 @@
 #include "ui/filelistview.h"
 
+#include "filelist/folderscan.h"
 #include "ui/pathdelegate.h"
 
 #include <QHeaderView>
+#include <QMimeData>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+bool HasLocalFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
 
 FileListView::FileListView(QWidget* parent) : QTreeWidget(parent)
 {
@@ -61,6 +74,19 @@ void FileListView::removeRow(int row)
 void FileListView::scrollToRow(int row)
 {
     scrollToItem(topLevelItem(row - 1));
+}
+
+void FileListView::addDropped(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (IsDroppedFolder(path))
+            AddFolderTreeFiles(path, u"*.*"_s, *this);
+        else
+            append(path);
+    }
 }
 
 void FileListView::pickUpRow(const QModelIndex& index, std::optional<QCursor> pointer)

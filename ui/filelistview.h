@@ -5,7 +5,13 @@
 #include <QCursor>
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
+#include <QUrl>
 #include <optional>
+
+class QMimeData;
+
+// Whether dragged data holds local files, the only thing the file list takes.
+bool HasLocalFiles(const QMimeData* data);
 
 // A list in report view, one row per text. As the file list it is what the passes read.
 class FileListView : public QTreeWidget, public FileList
@@ -27,6 +33,9 @@ public:
     void setRowText(int row, const QString& text);
     void removeRow(int row);
     void scrollToRow(int row);
+    // Dropped files as they are and the files of dropped folders, in drop order; what is no local
+    // file is passed over.
+    void addDropped(const QList<QUrl>& urls);
 
     // Row dragging: the button held over the rows, the row it picked up and the row under the
     // pointer.

@@ -71,14 +71,6 @@ template <typename F> void Guarded(const char* handler, F&& f)
     }
 }
 
-bool HasLocalFiles(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-}
-
 } // namespace
 
 Form1::Form1(SettingsStore& settings, Form1Services services)
@@ -112,6 +104,7 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
             QCoreApplication::quit();
         };
     buildControls();
+    m_pointer.emplace(*this, *ListView1);
     m_host = std::make_unique<WindowPassHost>(*this, services.messenger);
     m_passes.messenger = m_host.get();
 }
@@ -292,7 +285,7 @@ void Form1::Form_Load()
     trap.step(6, [&] {
         const QString hand = m_programFolder + u"/HAND-M.CUR"_s;
         if (FileExists(hand))
-            m_handCursor = LoadPointerFile(hand);
+            m_pointer->setHand(LoadPointerFile(hand));
     });
     trap.step(7, [&] {
         const int draw = int(m_random() * 100) + 1;
@@ -343,40 +336,7 @@ void Form1::setPointer(Pointer pointer)
     // A pass at rest shows all its rows.
     if (pointer == Pointer::Default)
         m_host->flushRows();
-    if (pointer == m_pointer)
-        return;
-    m_pointer = pointer;
-    applyPointer();
-}
-
-QCursor Form1::cursorFor(Pointer pointer) const
-{
-    switch (pointer) {
-    case Pointer::Busy:
-        return QCursor(Qt::WaitCursor);
-    case Pointer::Hand:
-        return m_handCursor ? *m_handCursor : QCursor(Qt::ArrowCursor);
-    case Pointer::Default:
-        break;
-    }
-    return QCursor(Qt::ArrowCursor);
-}
-
-// One pointer setting for the whole window, shown over every control. Text boxes keep their
-// text cursor unless busy, and the file list shows its own pointer while a row is dragged.
-void Form1::applyPointer()
-{
-    const bool busy = m_pointer == Pointer::Busy;
-    const QCursor shown = cursorFor(m_pointer);
-    setCursor(shown);
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!busy && qobject_cast<QLineEdit*>(w))
-            w->setCursor(Qt::IBeamCursor);
-        else if (!busy && ListView1->showsDragPointer() && w == ListView1->viewport())
-            w->setCursor(ListView1->dragPointer());
-        else
-            w->setCursor(shown);
-    }
+    m_pointer->set(pointer);
 }
 
 void Form1::Form_MouseMove()
@@ -538,15 +498,7 @@ void Form1::ListView1_OLEDragDrop(QDropEvent* event)
     }
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        if (IsDroppedFolder(path))
-            AddFolderTreeFiles(path, u"*.*"_s, *ListView1);
-        else
-            ListView1->append(path);
-    }
+    ListView1->addDropped(urls);
 }
 
 void Form1::RemoveSelectedRow()
@@ -599,7 +551,7 @@ void Form1::ListView1_MouseMove(QMouseEvent* event)
 
 void Form1::ListView1_MouseUp()
 {
-    ListView1->releaseButton(m_pointer == Pointer::Busy);
+    ListView1->releaseButton(pointer() == Pointer::Busy);
 }
 
 void Form1::ListView2_MouseMove()

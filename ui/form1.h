@@ -6,8 +6,8 @@
 #include "ui/pointer.h"
 #include "ui/previewlistview.h"
 #include "ui/textprogressbar.h"
+#include "ui/windowpointer.h"
 
-#include <QCursor>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -58,10 +58,10 @@ public:
     WindowPassHost& passHost() { return *m_host; }
 
     void setPointer(Pointer pointer);
-    Pointer pointer() const { return m_pointer; }
+    Pointer pointer() const { return m_pointer->setting(); }
     bool busy() const { return m_busy.busy(); }
     BusyState& busyState() { return m_busy; }
-    bool hasHandPointer() const { return m_handCursor.has_value(); }
+    bool hasHandPointer() const { return m_pointer->hasHand(); }
 
     // The controls, under their form names.
     QPushButton* PushButton1 = nullptr;
@@ -91,8 +91,6 @@ protected:
 
 private:
     void buildControls();
-    void applyPointer();
-    QCursor cursorFor(Pointer pointer) const;
 
     void Form_MouseMove();
     void Frame1_MouseMove();
@@ -132,8 +130,7 @@ private:
     std::function<void()> m_quit;
 
     BusyState m_busy;
-    Pointer m_pointer = Pointer::Default;
-    std::optional<QCursor> m_handCursor;
+    std::optional<WindowPointer> m_pointer;
     bool m_givingFocusBack = false;
     QString m_lastFolder;
     std::unique_ptr<WindowPassHost> m_host;
