@@ -15,6 +15,7 @@
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
+#include "ui/form1guard.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
 #include "ui/previewlistview.h"
@@ -41,8 +42,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kQualifiedPrefix = u"Pendrel2021/08/31.Form1."_s;
-
 int Twips(int twips)
 {
     return qRound(twips / 15.0);
@@ -58,18 +57,6 @@ const QStringList kPickerEntries = {
     u"%Title%"_s,    u"%Author%"_s,   u"%Subject%"_s,      u"%Keywords%"_s,   u"%Creator%"_s,
     u"%Producer%"_s, u"%Date%"_s,     u"%Time%"_s,         u"Content"_s,
 };
-
-// Handlers without a trap of their own still must not end the program on an unexpected error:
-// Qt cannot carry an exception out of an event handler.
-template <typename F> void Guarded(const char* handler, F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        ReportError(DescribeException(std::current_exception()),
-                    kQualifiedPrefix + QLatin1StringView(handler), 0);
-    }
-}
 
 } // namespace
 
@@ -259,7 +246,7 @@ void Form1::buildControls()
 
 void Form1::Form_Load()
 {
-    Trap trap(kQualifiedPrefix + u"Form_Load"_s);
+    Trap trap(kForm1TrapPrefix + u"Form_Load"_s);
     trap.step(2, [&] {
         const QString skin = m_programFolder + u"/x/o.cjs"_s;
         if (!FileExists(skin))
@@ -357,81 +344,6 @@ void Form1::PushButton_MouseMove()
         setPointer(Pointer::Hand);
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event)
-{
-    Form_MouseMove();
-    QWidget::mouseMoveEvent(event);
-}
-
-// ---- Events of the controls ----
-
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == ListView1->viewport()) {
-        switch (type) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            ListView1_OLEDragOver(static_cast<QDragMoveEvent*>(event));
-            return true;
-        case QEvent::Drop:
-            Guarded("ListView1_OLEDragDrop", [&] { ListView1_OLEDragDrop(static_cast<QDropEvent*>(event)); });
-            return true;
-        case QEvent::MouseButtonPress:
-            ListView1_MouseDown();
-            return false;
-        case QEvent::MouseMove:
-            // A release the list never saw (a message box took it) still ends the drag, or the
-            // rows would follow a pointer that holds no button.
-            if (ListView1->ButtonIsDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-                ListView1_MouseUp();
-            Guarded("ListView1_MouseMove", [&] { ListView1_MouseMove(static_cast<QMouseEvent*>(event)); });
-            // While a button is down the list would otherwise drag its selection along.
-            return ListView1->ButtonIsDown;
-        case QEvent::MouseButtonRelease:
-            ListView1_MouseUp();
-            return false;
-        case QEvent::MouseButtonDblClick:
-            Guarded("ListView1_DblClick", [&] { ListView1_DblClick(); });
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (watched == ListView1 && type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete) {
-            Guarded("ListView1_KeyDown", [&] { ListView1_KeyDown(key); });
-            return true;
-        }
-        return false;
-    }
-    if (watched == ListView2->viewport() && type == QEvent::MouseMove) {
-        ListView2_MouseMove();
-        return false;
-    }
-    if (type == QEvent::MouseMove) {
-        if (watched == Frame1)
-            Frame1_MouseMove();
-        else if (qobject_cast<QPushButton*>(watched))
-            PushButton_MouseMove();
-        return false;
-    }
-    if (type == QEvent::FocusOut && (watched == Text2 || watched == Text3)) {
-        TextBox_LostFocus(static_cast<QLineEdit*>(watched), static_cast<QFocusEvent*>(event)->reason());
-        return false;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Form1::closeEvent(QCloseEvent* event)
-{
-    // Ends the program at once: a running pass stops at its next event service and says nothing.
-    RequestQuit();
-    event->accept();
-    m_quit();
-}
-
 // ---- Naming controls ----
 
 void Form1::Combo1_Click()
@@ -470,7 +382,7 @@ void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
 
 void Form1::PushButton1_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton1_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton1_Click"_s);
     trap.step(1, [&] {
         if (Combo1->currentIndex() == -1)
             return;
@@ -521,7 +433,7 @@ void Form1::ListView1_DblClick()
 
 void Form1::PushButton2_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton2_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton2_Click"_s);
     trap.step(1, [&] {
         if (m_busy.busy())
             return;
@@ -607,13 +519,13 @@ void Form1::PushButton4_Click()
     if (m_busy.busy())
         return;
     BusyState::Guard guard(m_busy);
-    Trap trap(kQualifiedPrefix + u"PushButton4_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton4_Click"_s);
     trap.step(1, [&] { LoadSampleFiles(*ListView1, m_settings, *m_host, *m_shell); });
 }
 
 void Form1::PushButton6_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton6_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton6_Click"_s);
     QStringList chosen;
     trap.step(2, [&] {
         chosen = m_dialogs->chooseFiles(this, u"Add File(s) - Hold Ctrl to select multiple files"_s,
@@ -633,7 +545,7 @@ void Form1::PushButton6_Click()
 
 void Form1::PushButton7_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton7_Click"_s, ReportStyle::NoSupportLine);
+    Trap trap(kForm1TrapPrefix + u"PushButton7_Click"_s, ReportStyle::NoSupportLine);
     trap.step(2, [&] { m_settings.save(u"Extension"_s, u"pdf"_s); });
     trap.step(3, [&] { m_lastFolder = m_settings.get(u"LastFolder"_s, QString()); });
     QString chosen;
@@ -656,7 +568,7 @@ void Form1::PushButton7_Click()
 
 void Form1::PushButton8_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton8_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton8_Click"_s);
     trap.step(1, [&] {
         ShowMessage(
             u"Questions? Please contact Team Marrowick at "_s + HelpPagePath(kHelpReportingPage) + u"\n\n"_s +
