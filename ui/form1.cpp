@@ -756,11 +756,12 @@ void Form1::UndoLastRenames()
 {
     if (m_busy.busy())
         return;
-    const JournalRecord last = NewestUndoable(journalFolder());
-    if (last.id.isEmpty()) {
+    const std::optional<JournalRecord> newest = NewestUndoable(journalFolder());
+    if (!newest) {
         showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
         return;
     }
+    const JournalRecord& last = *newest;
     const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     if (!askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when), ApplicationTitle()))
         return;
