@@ -502,11 +502,12 @@ void Form1::UndoLastRenames()
 {
     if (m_busy.busy())
         return;
-    const JournalRecord last = NewestUndoable(m_host->journalFolder());
-    if (last.id.isEmpty()) {
+    const std::optional<JournalRecord> newest = NewestUndoable(m_host->journalFolder());
+    if (!newest) {
         m_host->showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
         return;
     }
+    const JournalRecord& last = *newest;
     const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     if (!m_host->askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when),
                           ApplicationTitle()))

@@ -83,7 +83,9 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
                                          u"  - a file named Held.pdf already exists"_s);
 
     // Ctrl+Z asks, No leaves everything; the context menu's entry asks again, Yes undoes.
-    const JournalRecord last = NewestUndoable(w->passHost().journalFolder());
+    const std::optional<JournalRecord> newest = NewestUndoable(w->passHost().journalFolder());
+    ASSERT_TRUE(newest);
+    const JournalRecord& last = *newest;
     const QString question = u"Undo the 2 renames made at "_s +
                              last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"?"_s;
     answerer.answers = {QMessageBox::No, QMessageBox::Yes};
