@@ -8,7 +8,6 @@
 #include "common/numeric.h"
 #include "common/programfolder.h"
 #include "common/settings.h"
-#include "common/textutil.h"
 #include "engine/journal/journal.h"
 #include "engine/passes/passes.h"
 #include "engine/tools/toolfetch.h"
@@ -36,7 +35,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -64,7 +62,8 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_programFolder(std::move(services.programFolder)), m_dialogs(services.dialogs),
-      m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit))
+      m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit)),
+      m_numericCheck(*this)
 {
     if (services.passes) {
         m_passes = *services.passes;
@@ -365,19 +364,7 @@ void Form1::Text1_Change()
 
 void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
 {
-    // Focus taken by a message box or another window, or handed back by the check itself, is no
-    // move of the user's: checking then would make two invalid boxes trade messages forever.
-    if (m_givingFocusBack || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
-    // The check runs once the focus has settled, so the message cannot disturb the move.
-    QTimer::singleShot(0, this, [this, box] {
-        if (box->isHidden() || TrimSpaces(box->text()).isEmpty() || IsNumeric(box->text()))
-            return;
-        ShowMessage(u"Must be a numeric entry."_s);
-        m_givingFocusBack = true;
-        box->setFocus(Qt::OtherFocusReason);
-        m_givingFocusBack = false;
-    });
+    m_numericCheck.focusLeft(box, reason);
 }
 
 void Form1::PushButton1_Click()
@@ -474,6 +461,7 @@ void Form1::ListView2_MouseMove()
 
 // ---- Buttons ----
 
+// The window is busy while the pass runs, and the pointer is at rest after it unless the user left.
 void Form1::runPass(const char* handler, const std::function<void()>& pass)
 {
     BusyState::Guard guard(m_busy);

@@ -3,6 +3,7 @@
 #include "common/busystate.h"
 #include "engine/passes/passcontext.h"
 #include "engine/tools/resultcache.h"
+#include "ui/numericboxcheck.h"
 #include "ui/pointer.h"
 #include "ui/previewlistview.h"
 #include "ui/textprogressbar.h"
@@ -34,8 +35,7 @@ struct Form1Services
     // Where the passes' messages go; by default the messenger the program installed.
     Messenger* messenger = nullptr;
     // What the passes run with, as the program's main builds it; the window's pass host is their
-    // messenger.
-    // By default: a result cache of the window's own and the jobs PENDREL_JOBS asks for.
+    // messenger. By default: a result cache of the window's own and the jobs PENDREL_JOBS asks for.
     std::optional<PassContext> passes;
     FileDialogs* dialogs = nullptr;
     DesktopShell* shell = nullptr;
@@ -131,7 +131,7 @@ private:
 
     BusyState m_busy;
     std::optional<WindowPointer> m_pointer;
-    bool m_givingFocusBack = false;
+    NumericBoxCheck m_numericCheck;
     QString m_lastFolder;
     std::unique_ptr<WindowPassHost> m_host;
     ResultCache m_ownCache;
