@@ -23,7 +23,7 @@ Messenger& WindowPassHost::user()
     if (m_user)
         return *m_user;
     Messenger& installed = messenger();
-    return &installed == this && m_installedBeforePass ? *m_installedBeforePass : installed;
+    return &installed == this ? *m_installedBeforePass : installed;
 }
 
 void WindowPassHost::showMessage(const QString& text, const QString& caption, MessageIcon icon)
