@@ -91,7 +91,7 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
         };
     buildControls();
     m_pointer.emplace(*this, *ListView1);
-    m_host = std::make_unique<WindowPassHost>(*this, services.messenger);
+    m_host = std::make_unique<WindowPassHost>(*this);
     m_passes.messenger = m_host.get();
 }
 

@@ -32,8 +32,6 @@ class WindowPassHost;
 struct Form1Services
 {
     QString programFolder;
-    // Where the passes' messages go; by default the messenger the program installed.
-    Messenger* messenger = nullptr;
     // What the passes run with, as the program's main builds it; the window's pass host is their
     // messenger. By default: a result cache of the window's own and the jobs PENDREL_JOBS asks for.
     std::optional<PassContext> passes;

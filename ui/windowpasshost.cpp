@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-WindowPassHost::WindowPassHost(Form1& form, Messenger* user)
-    : m_form(form), m_user(user), m_installedBeforePass(&messenger()), m_rows(*form.ListView2),
+WindowPassHost::WindowPassHost(Form1& form)
+    : m_form(form), m_installedBeforePass(&messenger()), m_rows(*form.ListView2),
       m_progress(*form.ProgressBar1)
 {}
 
@@ -20,8 +20,6 @@ void WindowPassHost::passStarting()
 
 Messenger& WindowPassHost::user()
 {
-    if (m_user)
-        return *m_user;
     Messenger& installed = messenger();
     return &installed == this ? *m_installedBeforePass : installed;
 }

@@ -13,8 +13,8 @@ class Form1;
 class WindowPassHost : public PassHost, public Messenger
 {
 public:
-    // Messages reach `user`; when null, the messenger the program installed.
-    explicit WindowPassHost(Form1& form, Messenger* user = nullptr);
+    // Messages reach the user through the messenger the program installed.
+    explicit WindowPassHost(Form1& form);
 
     // A pass installs its messenger, this host, process-wide while it runs: the user is reached
     // through the one installed when the pass began.
@@ -45,7 +45,6 @@ private:
     Messenger& user();
 
     Form1& m_form;
-    Messenger* m_user;
     Messenger* m_installedBeforePass;
     PreviewRows m_rows;
     ProgressBarAdapter m_progress;
