@@ -330,7 +330,7 @@ qint32 waitForChild(ChildProcess& child, ProgressBar* bar, const QString& label,
     qint64 waitedMs = 0;
     while (!child.waitFor(kTickMs)) {
         waitedMs += kTickMs;
-        settings.events->service();
+        settings.events->serviceWhileWaiting();
         if (settings.events->quitRequested()) {
             child.killAll();
             how = RunEnd::QuitRequested;
@@ -343,7 +343,7 @@ qint32 waitForChild(ChildProcess& child, ProgressBar* bar, const QString& label,
         }
         if (bar && ++counter >= 50) {
             AnimateWait(*bar, counter, label, currentValue, total);
-            settings.events->service();
+            settings.events->serviceWhileWaiting();
         }
     }
     if (bar)

@@ -377,7 +377,7 @@ struct ToolFetcher::Impl
             if (tick.elapsed() < kTickMs)
                 continue;
             tick.restart();
-            settings.events->service();
+            settings.events->serviceWhileWaiting();
             if (settings.events->quitRequested()) {
                 quit = true;
                 endEverything();
@@ -391,7 +391,7 @@ struct ToolFetcher::Impl
             }
             if (run.bar && entries.at(i).state != Entry::State::Done && ++counter >= 50) {
                 AnimateWait(*run.bar, counter, label, current, run.total);
-                settings.events->service();
+                settings.events->serviceWhileWaiting();
             }
         }
     }

@@ -69,8 +69,8 @@ TEST_P(HostileNames, RenameThenUndoRestoresEveryName)
     EXPECT_EQ(FileContents(plain), "plain");
     EXPECT_EQ(FileContents(oddTarget), "<absent>");
     EXPECT_EQ(p.host.messages, QStringList{u"Done."_s});
-    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).undone);
-    EXPECT_EQ(ReadJournal(p.host.journalDir, undone.journalId).undoOf, done.journalId);
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
+    EXPECT_EQ(ReadJournal(p.host.journalDir, undone.journalId).value_or(JournalRecord{}).undoOf, done.journalId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
@@ -123,7 +123,7 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
 
     const QString reason = QString::fromUtf8(c.keptReason);
     // A pass not taken back whole stays the one the next undo comes back to.
-    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).undone, reason.isEmpty());
+    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone, reason.isEmpty());
     if (reason.isEmpty()) {
         EXPECT_TRUE(r.kept.isEmpty());
         EXPECT_EQ(FileContents(a), "a");
@@ -202,7 +202,7 @@ TEST(Undo, APartlyUndonePassIsTakenUpAgainAndNeverSkipped)
 
     QFile::remove(b);
     EXPECT_EQ(p.undo().renamed, 1);
-    EXPECT_TRUE(ReadJournal(p.host.journalDir, second.journalId).undone);
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, second.journalId).value_or(JournalRecord{}).undone);
     EXPECT_EQ(p.undo().renamed, 1);
     EXPECT_EQ(FileContents(a), "a");
 }
@@ -221,7 +221,7 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
             QFile::encodeName(p.s.file(u"B.pdf"_s)) + "\n/half/written\t/ro");
     f.close();
 
-    const JournalRecord r = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s);
+    const JournalRecord r = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_EQ(r.renamed, -1);
     EXPECT_EQ(r.renameCount(), 2);
 
@@ -231,7 +231,7 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
     EXPECT_EQ(FileContents(p.s.file(u"a.pdf"_s)), "a");
     EXPECT_EQ(FileContents(b), "b");
     // The mark replaces the half row instead of joining it into a row of its own.
-    const JournalRecord marked = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s);
+    const JournalRecord marked = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_TRUE(marked.undone);
     EXPECT_EQ(marked.renameCount(), 2);
 }

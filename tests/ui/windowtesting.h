@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "ui/form1.h"
+#include "ui/windowpasshost.h"
 #include "ui/windowseams.h"
 
 #include <QList>
