@@ -168,7 +168,7 @@ Result<void> JournalWriter::writeAll(const QByteArray& bytes)
 Result<void> JournalWriter::append(const QString& from, const QString& to)
 {
     ++m_rows;
-    return writeAll((EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n').toUtf8());
+    return writeAll(FormatPlanRow(from, to).toUtf8());
 }
 
 Result<void> JournalWriter::finish(int renamed)
