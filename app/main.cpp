@@ -29,7 +29,6 @@ int main(int argc, char** argv)
     Form1 form(settings, services);
     BoxMessenger boxes(&form);
     SetMessenger(&boxes);
-    form.setMessenger(&boxes);
     form.Form_Load();
     form.show();
     const int status = QApplication::exec();

@@ -62,7 +62,6 @@ struct Window
     {
         Form1Services services;
         services.programFolder = QCoreApplication::applicationDirPath() + u"/../bin"_s;
-        services.messenger = &quiet;
         services.dialogs = &dialogs;
         services.shell = &shell;
         services.random = [] {
@@ -70,12 +69,14 @@ struct Window
         };
         services.quit = [] {
         };
+        SetMessenger(&quiet);
         form = std::make_unique<Form1>(settings, services);
         form->Form_Load();
         form->show();
         QCoreApplication::processEvents();
         form->Text1->setText(u"%Title%"_s);
     }
+    ~Window() { SetMessenger(nullptr); }
     // Milliseconds the preview button took; exits when a row is missing.
     double preview(int expected)
     {

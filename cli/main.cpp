@@ -95,7 +95,7 @@ void writeErr(const QString& text)
 
 // Messages go to standard error in the window's words, one a line; control characters of file
 // names are made visible so that a name cannot drive the terminal.
-class StderrMessenger : public Messenger
+class CliStderrMessenger : public Messenger
 {
 public:
     // An error report says something went wrong, even where the pass goes on and adds the row.
@@ -531,7 +531,7 @@ int main(int argc, char** argv)
         return finishOutput(kExitOk);
     }
 
-    StderrMessenger out;
+    CliStderrMessenger out;
     SetMessenger(&out);
     SetEventHook([] { QCoreApplication::processEvents(); });
     installQuitOnSignal(app);

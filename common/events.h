@@ -9,6 +9,9 @@ class EventPump
 public:
     virtual ~EventPump() = default;
     virtual void service() = 0;
+    // The services of a wait for an outside program, every tick; the same as any other in the
+    // programs, told apart by tests that record only the pass's own.
+    virtual void serviceWhileWaiting() { service(); }
     virtual bool quitRequested() = 0;
 };
 

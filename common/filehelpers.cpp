@@ -56,21 +56,6 @@ int openNonBlocking(const QByteArray& native, int flags, mode_t mode = 0666)
     return fd;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // Permission bits given: the file gets exactly those, also when it existed before.
 void writeFileOrThrow(const QString& path, const QByteArray& bytes, int createFlags, int permissions)
 {
@@ -89,10 +74,9 @@ void writeFileOrThrow(const QString& path, const QByteArray& bytes, int createFl
         ::close(fd);
         throwErrno(err, path);
     }
-    const bool written = writeAll(fd, bytes.constData(), bytes.size());
-    const int writeErr = errno;
+    const int writeErr = WriteAll(fd, bytes.constData(), bytes.size());
     const bool closed = ::close(fd) == 0;
-    if (!written)
+    if (writeErr != 0)
         throwErrno(writeErr, path);
     if (!closed)
         throwErrno(errno, path);
@@ -237,19 +221,11 @@ QStringList SplitIntoBlocks(const QString& text)
         return {QString()};
     // Blocks count code points, so a surrogate pair always stays in one block.
     QStringList blocks;
-    qsizetype start = 0;
-    qsizetype codePoints = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        if (++codePoints == kReadBlockSize) {
-            blocks.append(text.mid(start, i + 1 - start));
-            start = i + 1;
-            codePoints = 0;
-        }
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = IndexOfCodePoint(text, kReadBlockSize, start);
+        blocks.append(text.mid(start, end - start));
+        start = end;
     }
-    if (start < text.size())
-        blocks.append(text.mid(start));
     return blocks;
 }
 
@@ -321,8 +297,10 @@ int CopyFileFSO(const QString& source, const QString& target, int permissions)
             continue;
         if (n == 0)
             break;
-        if (n < 0 || !writeAll(out, buffer, n))
+        if (n < 0)
             error = errno != 0 ? errno : EIO;
+        else
+            error = WriteAll(out, buffer, n);
     }
     ::close(in);
     if (::close(out) != 0 && error == 0)
@@ -345,4 +323,19 @@ int CopyFileChecked(const QString& source, const QString& target, int permission
     if (!IsExistingFile(a) || !IsFolderTrue(FolderOfPath(b)))
         return ENOENT;
     return CopyFileFSO(a, b, permissions);
+}
+
+int WriteAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing would be asked again forever; the disk has no room for it.
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
 }

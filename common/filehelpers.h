@@ -56,3 +56,7 @@ QString NormalizeBackslashes(const QString& path);
 int CopyFileFSO(const QString& source, const QString& target, int permissions = -1);
 // Copies an existing file into an existing folder; otherwise does nothing and answers ENOENT.
 int CopyFileChecked(const QString& source, const QString& target, int permissions = -1);
+
+// Writes every byte to the descriptor, again after an interruption: 0, or the errno of the
+// failure (ENOSPC when a write takes nothing).
+int WriteAll(int fd, const char* data, qsizetype size);

@@ -24,7 +24,6 @@ public:
     // Tries for up to waitMs milliseconds, calling idle between tries; idle returning false ends
     // the wait early (Busy).
     Result acquire(const QString& lockFilePath, int waitMs, const std::function<bool()>& idle = {});
-    bool held() const { return m_fd >= 0; }
     void release();
 
     int error() const { return m_error; }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 namespace {
-class StderrMessenger : public Messenger
+class FallbackStderrMessenger : public Messenger
 {
 public:
     void showMessage(const QString& text, const QString&, MessageIcon) override
@@ -26,7 +26,7 @@ Messenger* g_messenger = nullptr;
 
 Messenger& messenger()
 {
-    static StderrMessenger fallback;
+    static FallbackStderrMessenger fallback;
     return g_messenger ? *g_messenger : fallback;
 }
 

@@ -397,7 +397,7 @@ bool ChildWaiter::waitUntil(const std::function<bool()>& done, const RunSettings
         if (tickNs < kTickNs)
             m_lagNs += kTickNs - tickNs;
         tick.restart();
-        settings.events->service();
+        settings.events->serviceWhileWaiting();
         if (settings.events->quitRequested()) {
             endAll(RunEnd::QuitRequested);
             return false;
@@ -415,7 +415,7 @@ bool ChildWaiter::waitUntil(const std::function<bool()>& done, const RunSettings
         }
         if (bar.bar && !done() && ++counter >= 50) {
             AnimateWait(*bar.bar, counter, bar.label, bar.currentValue, bar.total);
-            settings.events->service();
+            settings.events->serviceWhileWaiting();
         }
     }
 }

@@ -1,7 +1,5 @@
 #include "common/saferename.h"
 
-#include "common/errorreport.h"
-
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -110,11 +108,4 @@ QString RenameErrorText(int error)
         return QStringLiteral("Path/File access error (") + QString::fromLocal8Bit(std::strerror(error)) +
                u')';
     }
-}
-
-void SafeRenameOrThrow(const QString& source, const QString& target)
-{
-    const RenameOutcome out = SafeRename(source, target);
-    if (!out.ok)
-        throw AppError(RenameErrorText(out.error));
 }

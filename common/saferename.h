@@ -25,6 +25,3 @@ RenameOutcome SafeRename(const QString& source, const QString& target,
 
 // The description an error report shows for a refused rename.
 QString RenameErrorText(int error);
-
-// Renames, throwing AppError with RenameErrorText on refusal.
-void SafeRenameOrThrow(const QString& source, const QString& target);

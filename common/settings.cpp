@@ -12,7 +12,7 @@ namespace {
 const QString kGroup = u"Pendrel"_s;
 
 // Answers the write's outcome; a failure is shown the first time of a run of failures.
-bool Outcome(bool written, bool& failureShown, const QString& key, const QString& where)
+bool ReportWriteOutcome(bool written, bool& failureShown, const QString& key, const QString& where)
 {
     if (written) {
         failureShown = false;
@@ -56,7 +56,7 @@ bool IniSettingsStore::save(const QString& key, const QString& value)
         m_unsaved.remove(key);
     else
         m_unsaved.insert(key, value);
-    return Outcome(written, m_failureShown, key, u"\""_s + m_filePath + u'"');
+    return ReportWriteOutcome(written, m_failureShown, key, u"\""_s + m_filePath + u'"');
 }
 
 QString MemorySettingsStore::get(const QString& key, const QString& defaultValue) const
@@ -67,5 +67,5 @@ QString MemorySettingsStore::get(const QString& key, const QString& defaultValue
 bool MemorySettingsStore::save(const QString& key, const QString& value)
 {
     m_values.insert(key, value);
-    return Outcome(!m_failWrites, m_failureShown, key, u"the settings store"_s);
+    return ReportWriteOutcome(!m_failWrites, m_failureShown, key, u"the settings store"_s);
 }

@@ -5,6 +5,7 @@
 #include "common/filehelpers.h"
 #include "common/filestat.h"
 #include "common/platform.h"
+#include "common/textutil.h"
 #include "filelist/filelist.h"
 #include "filelist/folderlister.h"
 
@@ -22,17 +23,6 @@ constexpr qsizetype kLengthLimit = 260;
 constexpr int kTrashAttributes = 22;
 constexpr int kTrashLinkAttributes = 1046;
 constexpr int kHiddenFileAttributes = 34;
-
-qsizetype CodePoints(const QString& text)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++n;
-    }
-    return n;
-}
 
 QString LastName(const QString& path)
 {
@@ -145,16 +135,11 @@ bool MatchesPattern(const QString& name, const QString& pattern)
 
 bool HasUnusualCharacters(const QString& name)
 {
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
+    for (qsizetype i = 0; i < name.size(); i += CodePointWidth(name, i)) {
+        const char32_t code = CodePointAt(name, i);
         // A lone surrogate cannot be written as UTF-8: a character outside the code page.
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
+        if (QChar::isSurrogate(code))
             return true;
-        const char16_t code = c.unicode();
         if (code < 32 || (code >= 127 && code <= 159))
             return true;
     }
@@ -169,7 +154,7 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
     // Entries may be removed from the list while it is walked; walk what it held at the start.
     const QStringList start = folders;
     for (const QString& folder : start) {
-        if (!IsFolderTrue(folder) || CodePoints(folder) >= kLengthLimit)
+        if (!IsFolderTrue(folder) || CountCodePoints(folder) >= kLengthLimit)
             continue;
         if (ServiceAndQuit())
             return;
@@ -189,7 +174,7 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
             // Links are not descended: they form loops and reach /proc.
             if (sub.isLink || !sub.validName)
                 continue;
-            if (CodePoints(sub.name) >= kLengthLimit || HasUnusualCharacters(sub.name) ||
+            if (CountCodePoints(sub.name) >= kLengthLimit || HasUnusualCharacters(sub.name) ||
                 sub.name == u"."_s || sub.name == u".."_s)
                 continue;
             found.append(WithSeparator(folder) + sub.name + kSep);

@@ -1,8 +1,21 @@
 #include "ui/filelistview.h"
 
+#include "filelist/folderscan.h"
 #include "ui/pathdelegate.h"
 
 #include <QHeaderView>
+#include <QMimeData>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+bool HasLocalFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
 
 FileListView::FileListView(QWidget* parent) : QTreeWidget(parent)
 {
@@ -61,4 +74,65 @@ void FileListView::removeRow(int row)
 void FileListView::scrollToRow(int row)
 {
     scrollToItem(topLevelItem(row - 1));
+}
+
+void FileListView::addDropped(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (IsDroppedFolder(path))
+            AddFolderTreeFiles(path, u"*.*"_s, *this);
+        else
+            append(path);
+    }
+}
+
+void FileListView::pickUpRow(const QModelIndex& index, std::optional<QCursor> pointer)
+{
+    DraggedItem = QPersistentModelIndex(index);
+    m_dragPointer = std::move(pointer);
+    m_dragPointerShown = true;
+    viewport()->setCursor(dragPointer());
+}
+
+QCursor FileListView::dragPointer() const
+{
+    return m_dragPointer ? *m_dragPointer : QCursor(Qt::ArrowCursor);
+}
+
+void FileListView::dragOver(QPoint viewportPos, qreal screenY, bool rowsMayMove)
+{
+    if (!ButtonIsDown)
+        return;
+    const int under = rowAt(viewportPos);
+    ItemUnderCursor = under ? QPersistentModelIndex(model()->index(under - 1, 0)) : QPersistentModelIndex();
+    if (rowsMayMove && DraggedItem.isValid() && ItemUnderCursor.isValid()) {
+        const int dragged = DraggedItem.row() + 1;
+        const QString kept = at(dragged);
+        const QString other = at(under);
+        if (kept != other) {
+            setRowText(dragged, other);
+            setRowText(under, kept);
+            selectRow(under);
+            DraggedItem = ItemUnderCursor;
+            // The bands are screen positions, as the pointer sits on the screen.
+            if (screenY >= 365) {
+                if (under + 1 <= count())
+                    scrollToRow(under + 1);
+            } else if (screenY < 305) {
+                if (under - 1 >= 1)
+                    scrollToRow(under - 1);
+            }
+        }
+    }
+    ItemUnderCursor = QPersistentModelIndex();
+}
+
+void FileListView::releaseButton(bool busy)
+{
+    ButtonIsDown = false;
+    m_dragPointerShown = false;
+    viewport()->setCursor(busy ? QCursor(Qt::WaitCursor) : QCursor(Qt::ArrowCursor));
 }

@@ -2,7 +2,16 @@
 
 #include "filelist/filelist.h"
 
+#include <QCursor>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
+#include <QUrl>
+#include <optional>
+
+class QMimeData;
+
+// Whether dragged data holds local files, the only thing the file list takes.
+bool HasLocalFiles(const QMimeData* data);
 
 // A list in report view, one row per text. As the file list it is what the passes read.
 class FileListView : public QTreeWidget, public FileList
@@ -24,4 +33,30 @@ public:
     void setRowText(int row, const QString& text);
     void removeRow(int row);
     void scrollToRow(int row);
+    // Dropped files as they are and the files of dropped folders, in drop order; what is no local
+    // file is passed over.
+    void addDropped(const QList<QUrl>& urls);
+
+    // Row dragging: the button held over the rows, the row it picked up and the row under the
+    // pointer.
+    bool ButtonIsDown = false;
+    QPersistentModelIndex DraggedItem;
+    QPersistentModelIndex ItemUnderCursor;
+
+    void pressButton() { ButtonIsDown = true; }
+    // Picks up the row; the rows show the given pointer, or the standard one, until the release.
+    void pickUpRow(const QModelIndex& index, std::optional<QCursor> pointer);
+    // The picked-up row trades places with the one under the pointer, unless rows may not move;
+    // near the top or bottom of the screen the list scrolls on, so a row can travel past the
+    // rows in view.
+    void dragOver(QPoint viewportPos, qreal screenY, bool rowsMayMove);
+    // The drag ends; the rows show the window's pointer again.
+    void releaseButton(bool busy);
+    // While a row is picked up the rows keep the drag pointer over any pointer of the window.
+    bool showsDragPointer() const { return m_dragPointerShown; }
+    QCursor dragPointer() const;
+
+private:
+    std::optional<QCursor> m_dragPointer;
+    bool m_dragPointerShown = false;
 };

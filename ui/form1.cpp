@@ -8,17 +8,17 @@
 #include "common/numeric.h"
 #include "common/programfolder.h"
 #include "common/settings.h"
-#include "common/textutil.h"
 #include "engine/journal/journal.h"
 #include "engine/passes/passes.h"
 #include "engine/tools/toolfetch.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
+#include "ui/form1guard.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
 #include "ui/previewlistview.h"
-#include "ui/previewrows.h"
+#include "ui/windowpasshost.h"
 #include "ui/windowseams.h"
 
 #include <QAction>
@@ -35,13 +35,10 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kQualifiedPrefix = u"Pendrel2021/08/31.Form1."_s;
 
 int Twips(int twips)
 {
@@ -59,34 +56,14 @@ const QStringList kPickerEntries = {
     u"%Producer%"_s, u"%Date%"_s,     u"%Time%"_s,         u"Content"_s,
 };
 
-// Handlers without a trap of their own still must not end the program on an unexpected error:
-// Qt cannot carry an exception out of an event handler.
-template <typename F> void Guarded(const char* handler, F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        ReportError(DescribeException(std::current_exception()),
-                    kQualifiedPrefix + QLatin1StringView(handler), 0);
-    }
-}
-
-bool HasLocalFiles(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-}
-
 } // namespace
 
 Form1::Form1(SettingsStore& settings, Form1Services services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_programFolder(std::move(services.programFolder)),
-      m_messenger(services.messenger ? services.messenger : &messenger()), m_dialogs(services.dialogs),
-      m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit))
+      m_settings(settings), m_programFolder(std::move(services.programFolder)), m_dialogs(services.dialogs),
+      m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit)),
+      m_numericCheck(*this)
 {
     if (services.passes) {
         m_passes = *services.passes;
@@ -94,7 +71,6 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
         m_passes.cache = &m_ownCache;
         m_passes.jobs = DefaultJobs();
     }
-    m_passes.messenger = this;
     if (m_programFolder.isEmpty())
         m_programFolder = ProgramFolder();
     if (!m_dialogs) {
@@ -114,6 +90,9 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
             QCoreApplication::quit();
         };
     buildControls();
+    m_pointer.emplace(*this, *ListView1);
+    m_host = std::make_unique<WindowPassHost>(*this);
+    m_passes.messenger = m_host.get();
 }
 
 Form1::~Form1() = default;
@@ -227,7 +206,6 @@ void Form1::buildControls()
     PathItemDelegate::install(ListView2);
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
-    m_previewRows = std::make_unique<PreviewRows>(*ListView2);
     connect(ListView2->undoAction(), &QAction::triggered, this, [this] { UndoLastRenames(); });
 
     button(PushButton5, "PushButton5", u"4. Start Executing Renames"_s, this);
@@ -237,7 +215,6 @@ void Form1::buildControls()
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     Place(ProgressBar1, 120, 7840, 7800, 405);
     ProgressBar1->setShownText(kProgressRestText);
-    m_progress = std::make_unique<ProgressBarAdapter>(*ProgressBar1);
 
     setMouseTracking(true);
     // Installed last: the filter reaches every control by name.
@@ -268,7 +245,7 @@ void Form1::buildControls()
 
 void Form1::Form_Load()
 {
-    Trap trap(kQualifiedPrefix + u"Form_Load"_s);
+    Trap trap(kForm1TrapPrefix + u"Form_Load"_s);
     trap.step(2, [&] {
         const QString skin = m_programFolder + u"/x/o.cjs"_s;
         if (!FileExists(skin))
@@ -294,7 +271,7 @@ void Form1::Form_Load()
     trap.step(6, [&] {
         const QString hand = m_programFolder + u"/HAND-M.CUR"_s;
         if (FileExists(hand))
-            m_handCursor = LoadPointerFile(hand);
+            m_pointer->setHand(LoadPointerFile(hand));
     });
     trap.step(7, [&] {
         const int draw = int(m_random() * 100) + 1;
@@ -338,135 +315,14 @@ void Form1::Form_Load()
     trap.step(14, [&] { Text1->setText(m_settings.get(u"Text1"_s, u"%Title%"_s)); });
 }
 
-// ---- PassHost ----
-
-void Form1::showMessage(const QString& text, const QString& caption, MessageIcon icon)
-{
-    m_previewRows->flush();
-    if (!QuitRequested())
-        m_messenger->showMessage(text, caption, icon);
-}
-
-bool Form1::askYesNo(const QString& text, const QString& caption)
-{
-    return !QuitRequested() && m_messenger->askYesNo(text, caption);
-}
-
-int Form1::fileCount()
-{
-    return ListView1->count();
-}
-
-QString Form1::fileAt(int i)
-{
-    return ListView1->at(i);
-}
-
-QString Form1::namingChoice()
-{
-    return Combo1->currentText();
-}
-
-QString Form1::templateText()
-{
-    return Text1->text();
-}
-
-QString Form1::positionText()
-{
-    return Text2->text();
-}
-
-QString Form1::lengthText()
-{
-    return Text3->text();
-}
-
-void Form1::clearPreview()
-{
-    m_previewRows->clear();
-}
-
-void Form1::addPreviewRow(const QString& from, const QString& to)
-{
-    m_previewRows->add(from, to);
-}
-
-void Form1::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
-{
-    m_previewRows->flush();
-    ListView2->setOutcomes(outcomes);
-}
-
-int Form1::previewCount()
-{
-    m_previewRows->flush();
-    return ListView2->topLevelItemCount();
-}
-
-QString Form1::previewFrom(int i)
-{
-    m_previewRows->flush();
-    return ListView2->topLevelItem(i - 1)->text(0);
-}
-
-QString Form1::previewTo(int i)
-{
-    m_previewRows->flush();
-    return ListView2->topLevelItem(i - 1)->text(1);
-}
-
-ProgressBar& Form1::progressBar()
-{
-    return *m_progress;
-}
+// ---- Pointers ----
 
 void Form1::setPointer(Pointer pointer)
 {
     // A pass at rest shows all its rows.
     if (pointer == Pointer::Default)
-        m_previewRows->flush();
-    if (pointer == m_pointer)
-        return;
-    m_pointer = pointer;
-    applyPointer();
-}
-
-void Form1::setBusy(bool busy)
-{
-    setPointer(busy ? Pointer::Busy : Pointer::Default);
-}
-
-// ---- Pointers ----
-
-QCursor Form1::cursorFor(Pointer pointer) const
-{
-    switch (pointer) {
-    case Pointer::Busy:
-        return QCursor(Qt::WaitCursor);
-    case Pointer::Hand:
-        return m_handCursor ? *m_handCursor : QCursor(Qt::ArrowCursor);
-    case Pointer::Default:
-        break;
-    }
-    return QCursor(Qt::ArrowCursor);
-}
-
-// One pointer setting for the whole window, shown over every control. Text boxes keep their
-// text cursor unless busy, and the file list shows its own pointer while a row is dragged.
-void Form1::applyPointer()
-{
-    const bool busy = m_pointer == Pointer::Busy;
-    const QCursor shown = cursorFor(m_pointer);
-    setCursor(shown);
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!busy && qobject_cast<QLineEdit*>(w))
-            w->setCursor(Qt::IBeamCursor);
-        else if (!busy && m_rowDragPointer && w == ListView1->viewport())
-            w->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
-        else
-            w->setCursor(shown);
-    }
+        m_host->flushRows();
+    m_pointer->set(pointer);
 }
 
 void Form1::Form_MouseMove()
@@ -485,81 +341,6 @@ void Form1::PushButton_MouseMove()
 {
     if (!m_busy.busy())
         setPointer(Pointer::Hand);
-}
-
-void Form1::mouseMoveEvent(QMouseEvent* event)
-{
-    Form_MouseMove();
-    QWidget::mouseMoveEvent(event);
-}
-
-// ---- Events of the controls ----
-
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == ListView1->viewport()) {
-        switch (type) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            ListView1_OLEDragOver(static_cast<QDragMoveEvent*>(event));
-            return true;
-        case QEvent::Drop:
-            Guarded("ListView1_OLEDragDrop", [&] { ListView1_OLEDragDrop(static_cast<QDropEvent*>(event)); });
-            return true;
-        case QEvent::MouseButtonPress:
-            ListView1_MouseDown();
-            return false;
-        case QEvent::MouseMove:
-            // A release the list never saw (a message box took it) still ends the drag, or the
-            // rows would follow a pointer that holds no button.
-            if (ButtonIsDown && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-                ListView1_MouseUp();
-            Guarded("ListView1_MouseMove", [&] { ListView1_MouseMove(static_cast<QMouseEvent*>(event)); });
-            // While a button is down the list would otherwise drag its selection along.
-            return ButtonIsDown;
-        case QEvent::MouseButtonRelease:
-            ListView1_MouseUp();
-            return false;
-        case QEvent::MouseButtonDblClick:
-            Guarded("ListView1_DblClick", [&] { ListView1_DblClick(); });
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (watched == ListView1 && type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete) {
-            Guarded("ListView1_KeyDown", [&] { ListView1_KeyDown(key); });
-            return true;
-        }
-        return false;
-    }
-    if (watched == ListView2->viewport() && type == QEvent::MouseMove) {
-        ListView2_MouseMove();
-        return false;
-    }
-    if (type == QEvent::MouseMove) {
-        if (watched == Frame1)
-            Frame1_MouseMove();
-        else if (qobject_cast<QPushButton*>(watched))
-            PushButton_MouseMove();
-        return false;
-    }
-    if (type == QEvent::FocusOut && (watched == Text2 || watched == Text3)) {
-        TextBox_LostFocus(static_cast<QLineEdit*>(watched), static_cast<QFocusEvent*>(event)->reason());
-        return false;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Form1::closeEvent(QCloseEvent* event)
-{
-    // Ends the program at once: a running pass stops at its next event service and says nothing.
-    RequestQuit();
-    event->accept();
-    m_quit();
 }
 
 // ---- Naming controls ----
@@ -583,24 +364,12 @@ void Form1::Text1_Change()
 
 void Form1::TextBox_LostFocus(QLineEdit* box, Qt::FocusReason reason)
 {
-    // Focus taken by a message box or another window, or handed back by the check itself, is no
-    // move of the user's: checking then would make two invalid boxes trade messages forever.
-    if (m_givingFocusBack || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
-    // The check runs once the focus has settled, so the message cannot disturb the move.
-    QTimer::singleShot(0, this, [this, box] {
-        if (box->isHidden() || TrimSpaces(box->text()).isEmpty() || IsNumeric(box->text()))
-            return;
-        ShowMessage(u"Must be a numeric entry."_s);
-        m_givingFocusBack = true;
-        box->setFocus(Qt::OtherFocusReason);
-        m_givingFocusBack = false;
-    });
+    m_numericCheck.focusLeft(box, reason);
 }
 
 void Form1::PushButton1_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton1_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton1_Click"_s);
     trap.step(1, [&] {
         if (Combo1->currentIndex() == -1)
             return;
@@ -628,15 +397,7 @@ void Form1::ListView1_OLEDragDrop(QDropEvent* event)
     }
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        if (IsDroppedFolder(path))
-            AddFolderTreeFiles(path, u"*.*"_s, *ListView1);
-        else
-            ListView1->append(path);
-    }
+    ListView1->addDropped(urls);
 }
 
 void Form1::RemoveSelectedRow()
@@ -659,7 +420,7 @@ void Form1::ListView1_DblClick()
 
 void Form1::PushButton2_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton2_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton2_Click"_s);
     trap.step(1, [&] {
         if (m_busy.busy())
             return;
@@ -669,58 +430,27 @@ void Form1::PushButton2_Click()
 
 void Form1::ListView1_MouseDown()
 {
-    ButtonIsDown = true;
+    ListView1->pressButton();
 }
 
 void Form1::ListView1_ItemClick(const QModelIndex& index)
 {
     if (m_busy.busy() || !index.isValid())
         return;
-    DraggedItem = QPersistentModelIndex(index);
     // Read afresh at every click, so a file put beside the program later is picked up.
-    m_dragCursor = LoadPointerFile(m_programFolder + u"/drag.ico"_s);
-    m_rowDragPointer = true;
-    ListView1->viewport()->setCursor(m_dragCursor ? *m_dragCursor : QCursor(Qt::ArrowCursor));
+    ListView1->pickUpRow(index, LoadPointerFile(m_programFolder + u"/drag.ico"_s));
 }
 
 void Form1::ListView1_MouseMove(QMouseEvent* event)
 {
     if (!m_busy.busy())
         setPointer(Pointer::Default);
-    if (!ButtonIsDown)
-        return;
-    const int under = ListView1->rowAt(event->position().toPoint());
-    ItemUnderCursor =
-        under ? QPersistentModelIndex(ListView1->model()->index(under - 1, 0)) : QPersistentModelIndex();
-    if (!m_busy.busy() && DraggedItem.isValid() && ItemUnderCursor.isValid()) {
-        const int dragged = DraggedItem.row() + 1;
-        const QString kept = ListView1->at(dragged);
-        const QString other = ListView1->at(under);
-        if (kept != other) {
-            ListView1->setRowText(dragged, other);
-            ListView1->setRowText(under, kept);
-            ListView1->selectRow(under);
-            DraggedItem = ItemUnderCursor;
-            // The bands are screen positions, as the pointer sits on the screen.
-            const qreal y = event->globalPosition().y();
-            if (y >= 365) {
-                if (under + 1 <= ListView1->count())
-                    ListView1->scrollToRow(under + 1);
-            } else if (y < 305) {
-                if (under - 1 >= 1)
-                    ListView1->scrollToRow(under - 1);
-            }
-        }
-    }
-    ItemUnderCursor = QPersistentModelIndex();
+    ListView1->dragOver(event->position().toPoint(), event->globalPosition().y(), !m_busy.busy());
 }
 
 void Form1::ListView1_MouseUp()
 {
-    ButtonIsDown = false;
-    m_rowDragPointer = false;
-    ListView1->viewport()->setCursor(m_pointer == Pointer::Busy ? QCursor(Qt::WaitCursor)
-                                                                : QCursor(Qt::ArrowCursor));
+    ListView1->releaseButton(pointer() == Pointer::Busy);
 }
 
 void Form1::ListView2_MouseMove()
@@ -731,24 +461,28 @@ void Form1::ListView2_MouseMove()
 
 // ---- Buttons ----
 
+// The window is busy while the pass runs, and the pointer is at rest after it unless the user left.
+void Form1::runPass(const char* handler, const std::function<void()>& pass)
+{
+    BusyState::Guard guard(m_busy);
+    m_host->passStarting();
+    Guarded(handler, pass);
+    if (!QuitRequested())
+        setPointer(Pointer::Default);
+}
+
 void Form1::PushButton3_Click()
 {
     if (m_busy.busy())
         return;
-    BusyState::Guard guard(m_busy);
-    Guarded("PushButton3_Click", [&] { RunPreview(*this, m_passes); });
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    runPass("PushButton3_Click", [this] { RunPreview(*m_host, m_passes); });
 }
 
 void Form1::PushButton5_Click()
 {
     if (m_busy.busy())
         return;
-    BusyState::Guard guard(m_busy);
-    Guarded("PushButton5_Click", [&] { RunRenames(*this, m_passes); });
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    runPass("PushButton5_Click", [this] { RunRenames(*m_host, m_passes); });
 }
 
 // Ctrl+Z and the preview list's context menu: the newest pass not undone yet, after a question.
@@ -756,18 +490,17 @@ void Form1::UndoLastRenames()
 {
     if (m_busy.busy())
         return;
-    const JournalRecord last = NewestUndoable(journalFolder());
-    if (last.id.isEmpty()) {
-        showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
+    const std::optional<JournalRecord> newest = NewestUndoable(m_host->journalFolder());
+    if (!newest) {
+        m_host->showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
         return;
     }
+    const JournalRecord& last = *newest;
     const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    if (!askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when), ApplicationTitle()))
+    if (!m_host->askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when),
+                          ApplicationTitle()))
         return;
-    BusyState::Guard guard(m_busy);
-    Guarded("UndoLastRenames", [&] { RunUndo(*this, m_passes, last.id); });
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    runPass("UndoLastRenames", [&] { RunUndo(*m_host, m_passes, last.id); });
 }
 
 void Form1::PushButton4_Click()
@@ -775,13 +508,13 @@ void Form1::PushButton4_Click()
     if (m_busy.busy())
         return;
     BusyState::Guard guard(m_busy);
-    Trap trap(kQualifiedPrefix + u"PushButton4_Click"_s);
-    trap.step(1, [&] { LoadSampleFiles(*ListView1, m_settings, *this, *m_shell); });
+    Trap trap(kForm1TrapPrefix + u"PushButton4_Click"_s);
+    trap.step(1, [&] { LoadSampleFiles(*ListView1, m_settings, *m_host, *m_shell); });
 }
 
 void Form1::PushButton6_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton6_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton6_Click"_s);
     QStringList chosen;
     trap.step(2, [&] {
         chosen = m_dialogs->chooseFiles(this, u"Add File(s) - Hold Ctrl to select multiple files"_s,
@@ -801,7 +534,7 @@ void Form1::PushButton6_Click()
 
 void Form1::PushButton7_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton7_Click"_s, ReportStyle::NoSupportLine);
+    Trap trap(kForm1TrapPrefix + u"PushButton7_Click"_s, ReportStyle::NoSupportLine);
     trap.step(2, [&] { m_settings.save(u"Extension"_s, u"pdf"_s); });
     trap.step(3, [&] { m_lastFolder = m_settings.get(u"LastFolder"_s, QString()); });
     QString chosen;
@@ -824,7 +557,7 @@ void Form1::PushButton7_Click()
 
 void Form1::PushButton8_Click()
 {
-    Trap trap(kQualifiedPrefix + u"PushButton8_Click"_s);
+    Trap trap(kForm1TrapPrefix + u"PushButton8_Click"_s);
     trap.step(1, [&] {
         ShowMessage(
             u"Questions? Please contact Team Marrowick at "_s + HelpPagePath(kHelpReportingPage) + u"\n\n"_s +

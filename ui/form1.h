@@ -1,16 +1,14 @@
 #pragma once
 
 #include "common/busystate.h"
-#include "common/messenger.h"
 #include "engine/passes/passcontext.h"
-#include "engine/passes/passhost.h"
 #include "engine/tools/resultcache.h"
+#include "ui/numericboxcheck.h"
 #include "ui/pointer.h"
 #include "ui/previewlistview.h"
 #include "ui/textprogressbar.h"
+#include "ui/windowpointer.h"
 
-#include <QCursor>
-#include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,7 +17,7 @@
 class DesktopShell;
 class FileDialogs;
 class FileListView;
-class PreviewRows;
+class Messenger;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -27,16 +25,15 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class SettingsStore;
+class WindowPassHost;
 
 // What the window reaches outside itself. Empty members take the real thing: the program's
 // folder, the Qt dialogs, the desktop, a clock-seeded random source and the application's quit.
 struct Form1Services
 {
     QString programFolder;
-    // Where the passes' messages go; by default the messenger installed when the window is made.
-    Messenger* messenger = nullptr;
-    // What the passes run with, as the program's main builds it; the window is their messenger.
-    // By default: a result cache of the window's own and the jobs PENDREL_JOBS asks for.
+    // What the passes run with, as the program's main builds it; the window's pass host is their
+    // messenger. By default: a result cache of the window's own and the jobs PENDREL_JOBS asks for.
     std::optional<PassContext> passes;
     FileDialogs* dialogs = nullptr;
     DesktopShell* shell = nullptr;
@@ -45,9 +42,8 @@ struct Form1Services
     std::function<void()> quit;
 };
 
-// The one window. It is the passes' host: it lends them its lists, naming controls, progress bar
-// and pointer, and forwards their messages to the installed messenger.
-class Form1 : public QWidget, public PassHost, public Messenger
+// The one window. Its passes run with a host of its own, which lends them the window's controls.
+class Form1 : public QWidget
 {
     Q_OBJECT
 
@@ -57,36 +53,13 @@ public:
 
     // The start-up sequence; runs once, before the window is first shown.
     void Form_Load();
-    // The passes install their host as the process-wide messenger while they run, so the window
-    // keeps its own way out to the user.
-    void setMessenger(Messenger* messenger) { m_messenger = messenger; }
-
-    // Messenger: the passes' messages, after the rows they follow.
-    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override;
-    bool askYesNo(const QString& text, const QString& caption) override;
-
-    // PassHost
-    int fileCount() override;
-    QString fileAt(int i) override;
-    QString namingChoice() override;
-    QString templateText() override;
-    QString positionText() override;
-    QString lengthText() override;
-    void clearPreview() override;
-    void addPreviewRow(const QString& from, const QString& to) override;
-    int previewCount() override;
-    QString previewFrom(int i) override;
-    QString previewTo(int i) override;
-    ProgressBar& progressBar() override;
-    void setBusy(bool busy) override;
-    void setPreviewOutcomes(const QList<RowOutcome>& outcomes) override;
-    int keptLinesShown() override { return 20; }
+    WindowPassHost& passHost() { return *m_host; }
 
     void setPointer(Pointer pointer);
-    Pointer pointer() const { return m_pointer; }
+    Pointer pointer() const { return m_pointer->setting(); }
     bool busy() const { return m_busy.busy(); }
     BusyState& busyState() { return m_busy; }
-    bool hasHandPointer() const { return m_handCursor.has_value(); }
+    bool hasHandPointer() const { return m_pointer->hasHand(); }
 
     // The controls, under their form names.
     QPushButton* PushButton1 = nullptr;
@@ -109,11 +82,6 @@ public:
     QComboBox* Combo1 = nullptr;
     TextProgressBar* ProgressBar1 = nullptr;
 
-    // Row dragging in the file list.
-    bool ButtonIsDown = false;
-    QPersistentModelIndex DraggedItem;
-    QPersistentModelIndex ItemUnderCursor;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -121,8 +89,6 @@ protected:
 
 private:
     void buildControls();
-    void applyPointer();
-    QCursor cursorFor(Pointer pointer) const;
 
     void Form_MouseMove();
     void Frame1_MouseMove();
@@ -141,6 +107,7 @@ private:
     void ListView2_MouseMove();
     void RemoveSelectedRow();
     void UndoLastRenames();
+    void runPass(const char* handler, const std::function<void()>& pass);
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -153,7 +120,6 @@ private:
 
     SettingsStore& m_settings;
     QString m_programFolder;
-    Messenger* m_messenger;
     std::unique_ptr<FileDialogs> m_ownDialogs;
     std::unique_ptr<DesktopShell> m_ownShell;
     FileDialogs* m_dialogs;
@@ -161,15 +127,11 @@ private:
     std::function<double()> m_random;
     std::function<void()> m_quit;
 
-    std::unique_ptr<ProgressBarAdapter> m_progress;
     BusyState m_busy;
-    Pointer m_pointer = Pointer::Default;
-    std::optional<QCursor> m_handCursor;
-    std::optional<QCursor> m_dragCursor;
-    bool m_rowDragPointer = false;
-    bool m_givingFocusBack = false;
+    std::optional<WindowPointer> m_pointer;
+    NumericBoxCheck m_numericCheck;
     QString m_lastFolder;
-    std::unique_ptr<PreviewRows> m_previewRows;
+    std::unique_ptr<WindowPassHost> m_host;
     ResultCache m_ownCache;
     PassContext m_passes;
 };

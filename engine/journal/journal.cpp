@@ -50,16 +50,21 @@ int makePrivateFolders(const QString& folder)
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+Failure failure(const QString& what, int error)
+{
+    return {what + u" ("_s + QString::fromLocal8Bit(std::strerror(error)) + u')', error};
+}
+
 bool isJournalName(const QString& name)
 {
     return name.endsWith(kSuffix) && !name.startsWith(u'.');
 }
 
-JournalRecord parse(const QString& id, const QByteArray& bytes)
+std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
 {
     JournalRecord r;
     if (!bytes.startsWith(kHeader))
-        return r;
+        return std::nullopt;
     QByteArray rows;
     // A last line without its LF was cut short by a crash; its rename was never tried.
     const qsizetype end = bytes.lastIndexOf('\n') + 1;
@@ -82,11 +87,11 @@ JournalRecord parse(const QString& id, const QByteArray& bytes)
     }
     const PlanParse plan = ParsePlan(QString::fromUtf8(rows));
     if (plan.errorLine > 0 || !r.start.isValid())
-        return r;
+        return std::nullopt;
     // Passes record whole paths; a relative one would be taken against whatever folder undo runs in.
     for (const PlanRow& row : plan.rows)
         if (!QDir::isAbsolutePath(row.from) || !QDir::isAbsolutePath(row.to))
-            return r;
+            return std::nullopt;
     r.rows = plan.rows;
     r.id = id;
     return r;
@@ -125,18 +130,11 @@ JournalWriter::~JournalWriter()
         ::close(m_fd);
 }
 
-void JournalWriter::fail(const QString& what, int error)
-{
-    m_error = what + u" ("_s + QString::fromLocal8Bit(std::strerror(error)) + u')';
-}
-
-bool JournalWriter::open(const QString& folder, const QDateTime& start, const QString& undoOf)
+Result<void> JournalWriter::open(const QString& folder, const QDateTime& start, const QString& undoOf)
 {
     m_folder = folder;
-    if (const int error = makePrivateFolders(folder)) {
-        fail(u"Pendrel cannot make the folder of its undo records, "_s + folder, error);
-        return false;
-    }
+    if (const int error = makePrivateFolders(folder))
+        return failure(u"Pendrel cannot make the folder of its undo records, "_s + folder, error);
     // Two passes that start within the same millisecond get neighbouring IDs.
     QDateTime t = start.toUTC();
     for (int tries = 0; tries < 1000; ++tries, t = t.addMSecs(1)) {
@@ -146,58 +144,45 @@ bool JournalWriter::open(const QString& folder, const QDateTime& start, const QS
         if (m_fd >= 0 || errno != EEXIST)
             break;
     }
-    if (m_fd < 0) {
-        fail(u"Pendrel cannot write its undo record in "_s + folder, errno);
-        return false;
-    }
+    if (m_fd < 0)
+        return failure(u"Pendrel cannot write its undo record in "_s + folder, errno);
     QByteArray head = kHeader + isoTime(start).toUtf8() + '\n';
     if (!undoOf.isEmpty())
         head += kUndoOf + undoOf.toUtf8() + '\n';
-    if (!writeAll(head)) {
+    Result<void> written = writeAll(head);
+    if (!written) {
         ::close(m_fd);
         m_fd = -1;
         ::unlink(QFile::encodeName(m_path).constData());
-        return false;
     }
-    return true;
+    return written;
 }
 
-bool JournalWriter::writeAll(const QByteArray& bytes)
+Result<void> JournalWriter::writeAll(const QByteArray& bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            fail(u"Pendrel cannot write its undo record "_s + m_path, n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    if (const int error = WriteAll(m_fd, bytes.constData(), bytes.size()))
+        return failure(u"Pendrel cannot write its undo record "_s + m_path, error);
+    return {};
 }
 
-bool JournalWriter::append(const QString& from, const QString& to)
+Result<void> JournalWriter::append(const QString& from, const QString& to)
 {
     ++m_rows;
-    return writeAll((EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n').toUtf8());
+    return writeAll(FormatPlanRow(from, to).toUtf8());
 }
 
-bool JournalWriter::finish(int renamed)
+Result<void> JournalWriter::finish(int renamed)
 {
     if (m_fd < 0)
-        return false;
-    bool ok = true;
+        return Failure{u"Pendrel's undo record "_s + m_path + u" is not open"_s};
+    Result<void> ok;
     if (m_rows == 0) {
         ::close(m_fd);
         ::unlink(QFile::encodeName(m_path).constData());
     } else {
         ok = writeAll(kRenamed + QByteArray::number(renamed) + '\n');
-        if (::fsync(m_fd) != 0 && ok) {
-            fail(u"Pendrel cannot write its undo record "_s + m_path, errno);
-            ok = false;
-        }
+        if (::fsync(m_fd) != 0 && ok)
+            ok = failure(u"Pendrel cannot write its undo record "_s + m_path, errno);
         ::close(m_fd);
     }
     m_fd = -1;
@@ -205,7 +190,7 @@ bool JournalWriter::finish(int renamed)
     return ok;
 }
 
-JournalRecord ParseJournal(const QString& id, const QByteArray& bytes)
+std::optional<JournalRecord> ParseJournal(const QString& id, const QByteArray& bytes)
 {
     return parse(id, bytes);
 }
@@ -214,38 +199,37 @@ QList<JournalRecord> ReadJournals(const QString& folder)
 {
     QList<JournalRecord> out;
     for (const QString& id : journalIds(folder)) {
-        JournalRecord r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
-        if (!r.id.isEmpty())
-            out.append(std::move(r));
+        if (std::optional<JournalRecord> r = parse(id, readAll(JoinPath(folder, id + kSuffix))))
+            out.append(std::move(*r));
     }
     return out;
 }
 
-JournalRecord ReadJournal(const QString& folder, const QString& id)
+std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id)
 {
     if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
-        return {};
+        return std::nullopt;
     return parse(id, readAll(JoinPath(folder, id + kSuffix)));
 }
 
-JournalRecord NewestUndoable(const QString& folder)
+std::optional<JournalRecord> NewestUndoable(const QString& folder)
 {
     for (const QString& id : journalIds(folder)) {
-        JournalRecord r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
+        std::optional<JournalRecord> r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
         // A pass killed before its first rename left nothing to take back.
-        if (!r.id.isEmpty() && r.undoOf.isEmpty() && !r.undone && !r.rows.isEmpty())
+        if (r && r->undoOf.isEmpty() && !r->undone && !r->rows.isEmpty())
             return r;
     }
-    return {};
+    return std::nullopt;
 }
 
-bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when)
+Result<void> MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when)
 {
     const QString name = JoinPath(folder, id + kSuffix);
     const QByteArray path = QFile::encodeName(name);
     const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return failure(u"Pendrel cannot mark its undo record "_s + name + u" as undone"_s, errno);
     // A record cut short by a crash ends in half a row, whose rename was never tried: it goes, so
     // that the mark starts a line of its own instead of joining the half row into a false one.
     const QByteArray bytes = readAll(name);
@@ -253,8 +237,11 @@ bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime
     const QByteArray line = kUndone + isoTime(when).toUtf8() + '\n';
     const bool ok = ::ftruncate(fd, end) == 0 && ::lseek(fd, end, SEEK_SET) == end &&
                     ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
-    return ok;
+    if (!ok)
+        return failure(u"Pendrel cannot mark its undo record "_s + name + u" as undone"_s, error);
+    return {};
 }
 
 void PruneJournals(const QString& folder, int keep)

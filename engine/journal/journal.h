@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/result.h"
 #include "engine/plan/planformat.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The undo record of rename passes: one file per pass, named by the pass's ID, holding a header,
 // then the pass's renames in the plan's own form, one written before each rename is tried:
@@ -30,28 +32,25 @@ public:
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    // Makes the folder (0700) and a new record (0600) in it; false with error() set.
-    bool open(const QString& folder, const QDateTime& start, const QString& undoOf = {});
+    // Makes the folder (0700) and a new record (0600) in it.
+    Result<void> open(const QString& folder, const QDateTime& start, const QString& undoOf = {});
     // One write, no sync: the row is on record before its rename is tried.
-    bool append(const QString& from, const QString& to);
+    Result<void> append(const QString& from, const QString& to);
     // Ends the record with the count and one sync. A record without rows is removed, and only
     // the newest kJournalsKept records are kept.
-    bool finish(int renamed);
+    Result<void> finish(int renamed);
 
     bool isOpen() const { return m_fd >= 0; }
     QString id() const { return m_id; }
-    QString error() const { return m_error; }
 
 private:
-    bool writeAll(const QByteArray& bytes);
-    void fail(const QString& what, int error);
+    Result<void> writeAll(const QByteArray& bytes);
 
     int m_fd = -1;
     int m_rows = 0;
     QString m_folder;
     QString m_path;
     QString m_id;
-    QString m_error;
 };
 
 struct JournalRecord
@@ -68,14 +67,13 @@ struct JournalRecord
     int renameCount() const { return renamed >= 0 ? renamed : int(rows.size()); }
 };
 
-// The record a journal file's bytes hold; id empty when they hold no sound record.
-JournalRecord ParseJournal(const QString& id, const QByteArray& bytes);
+// The record a journal file's bytes hold; nothing when they hold no sound record.
+std::optional<JournalRecord> ParseJournal(const QString& id, const QByteArray& bytes);
 // Every readable record, newest first.
 QList<JournalRecord> ReadJournals(const QString& folder);
-// nullopt-like: id empty when there is no such record.
-JournalRecord ReadJournal(const QString& folder, const QString& id);
-// The newest pass with renames on record that is no undo and has not been undone; id empty when
-// there is none.
-JournalRecord NewestUndoable(const QString& folder);
-bool MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when);
+// Nothing when there is no such record.
+std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id);
+// The newest pass with renames on record that is no undo and has not been undone, if any.
+std::optional<JournalRecord> NewestUndoable(const QString& folder);
+Result<void> MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when);
 void PruneJournals(const QString& folder, int keep = kJournalsKept);

@@ -1,26 +1,10 @@
 #include "engine/naming/contentname.h"
 
 #include "common/errorreport.h"
+#include "common/textutil.h"
 #include "engine/naming/nametemplate.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The index of the QChar where code point number n (from 0) begins, or text.size().
-qsizetype IndexOfCodePoint(const QString& text, qint64 n, qsizetype from = 0)
-{
-    qsizetype i = from;
-    while (n > 0 && i < text.size()) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        ++i;
-        --n;
-    }
-    return i;
-}
-
-} // namespace
 
 bool IsPrintable(char32_t c)
 {
@@ -40,16 +24,11 @@ QString FilterPrintable(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        qsizetype width = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            width = 2;
-        }
-        if (IsPrintable(c))
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = CodePointWidth(text, i);
+        if (IsPrintable(CodePointAt(text, i)))
             out += text.mid(i, width);
-        i += width - 1;
+        i += width;
     }
     return out;
 }

@@ -2,27 +2,9 @@
 
 #include "common/filehelpers.h"
 #include "common/platform.h"
+#include "common/textutil.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Drops the last n code points; false when the text has fewer.
-bool chopCodePoints(QString& text, int n)
-{
-    qsizetype end = text.size();
-    for (int k = 0; k < n; ++k) {
-        if (end == 0)
-            return false;
-        --end;
-        if (end > 0 && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate())
-            --end;
-    }
-    text.truncate(end);
-    return true;
-}
-
-} // namespace
 
 PathParts PathFields(const QString& entry)
 {
@@ -32,9 +14,10 @@ PathParts PathFields(const QString& entry)
     const QStringList pieces = entry.split(kSep);
     if (pieces.size() >= 2)
         parts.foldername = pieces.at(pieces.size() - 2);
-    QString name = pieces.last();
-    if (chopCodePoints(name, 4))
-        parts.filename = name;
+    // The name without its last four code points.
+    const QString& name = pieces.last();
+    if (const qsizetype kept = CountCodePoints(name) - 4; kept >= 0)
+        parts.filename = name.left(IndexOfCodePoint(name, kept));
     else
         parts.filenameError = u"Invalid procedure call or argument"_s;
     return parts;

@@ -45,9 +45,10 @@ private:
 bool openJournal(PassHost& host, const PassContext& context, JournalWriter& journal, const QString& undoOf,
                  RenameResult& result)
 {
-    if (!host.keepsUndoRecord() || journal.open(host.journalFolder(), context.clock(), undoOf))
+    if (!host.keepsUndoRecord())
         return true;
-    if (host.renameWithoutUndoRecord(journal.error(), *context.messenger))
+    const Result<void> opened = journal.open(host.journalFolder(), context.clock(), undoOf);
+    if (opened || host.renameWithoutUndoRecord(opened.failure().reason, *context.messenger))
         return true;
     result.notStarted = true;
     return false;
@@ -67,9 +68,12 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
         return result;
     result.journalId = journal.id();
     const auto endJournal = [&] {
-        if (journal.isOpen() && !journal.finish(result.renamed) && !result.journalFailed) {
+        if (!journal.isOpen())
+            return;
+        const Result<void> finished = journal.finish(result.renamed);
+        if (!finished && !result.journalFailed) {
             result.journalFailed = true;
-            Tell(context, journal.error());
+            Tell(context, finished.failure().reason);
         }
     };
 
@@ -102,10 +106,12 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
         if (step.kind != RenameRows::Step::Rename)
             continue;
         // On record before it is tried, so that a kill at any moment leaves no rename unrecorded.
-        if (journal.isOpen() && !journal.append(source, target)) {
-            result.journalFailed = true;
-            Tell(context, journal.error() + u"\nThe renames stopped there; those made so far can be undone."_s);
-            break;
+        if (journal.isOpen()) {
+            if (const Result<void> kept = journal.append(source, target); !kept) {
+                result.journalFailed = true;
+                Tell(context, kept.failure().reason + u"\nThe renames stopped there; those made so far can be undone."_s);
+                break;
+            }
         }
         RenameOutcome made;
         const bool asked = trap.step(126, [&] {

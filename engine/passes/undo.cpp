@@ -43,14 +43,15 @@ private:
 RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& id)
 {
     const QString folder = host.journalFolder();
-    const JournalRecord record = id.isEmpty() ? NewestUndoable(folder) : ReadJournal(folder, id);
+    const std::optional<JournalRecord> found = id.isEmpty() ? NewestUndoable(folder) : ReadJournal(folder, id);
     RenameResult result;
-    if (record.id.isEmpty()) {
+    if (!found) {
         result.notStarted = true;
         Tell(context, id.isEmpty() ? u"There are no renames to undo."_s
                                    : u"There is no record of the renames "_s + id + u'.');
         return result;
     }
+    const JournalRecord& record = *found;
     // Taking back an undo would bring a pass back while its record still says undone, and a later
     // undo would then skip it and move files that are not the ones it renamed.
     if (!record.undoOf.isEmpty()) {

@@ -94,14 +94,11 @@ QString PredictedCountsLine(const QList<RowOutcome>& outcomes)
 
 QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes)
 {
-    if (rows.isEmpty())
-        return u"[]\n"_s;
-    QString out = u"[\n"_s;
+    QStringList objects;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Outcome o = i < outcomes.size() ? outcomes.at(i).outcome : Outcome::Rename;
-        out += u"  {\"from\": "_s + JsonString(rows.at(i).from) + u", \"to\": "_s +
-               JsonString(rows.at(i).to) + u", \"outcome\": "_s + JsonString(OutcomeName(o)) + u'}';
-        out += i + 1 < rows.size() ? u",\n"_s : u"\n"_s;
+        objects.append(u'{' + PlanRowJsonFields(rows.at(i)) + u", \"outcome\": "_s +
+                       JsonString(OutcomeName(o)) + u'}');
     }
-    return out + u"]\n"_s;
+    return JsonArray(objects);
 }

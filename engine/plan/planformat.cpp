@@ -1,6 +1,7 @@
 #include "engine/plan/planformat.h"
 
 #include <QStringList>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -10,21 +11,33 @@ QString hexEscape(char32_t c)
     return u"\\x"_s + QString::number(uint(c), 16).rightJustified(2, u'0').toUpper();
 }
 
-// The escape that plan fields and JSON strings share for a backslash, TAB, LF and CR, or null.
-const char16_t* shortEscape(QChar c)
+// The escapes that plan fields and JSON strings share: a character and the letter after its
+// backslash.
+constexpr std::pair<char16_t, char16_t> kShortEscapes[] = {
+    {u'\\', u'\\'},
+    {u'\t', u't'},
+    {u'\n', u'n'},
+    {u'\r', u'r'},
+};
+
+// The backslash and letter that escape c, or empty when it has no short escape.
+QString shortEscape(QChar c)
 {
-    switch (c.unicode()) {
-    case u'\\':
-        return u"\\\\";
-    case u'\t':
-        return u"\\t";
-    case u'\n':
-        return u"\\n";
-    case u'\r':
-        return u"\\r";
-    default:
-        return nullptr;
+    for (const auto& [character, letter] : kShortEscapes) {
+        if (c == character)
+            return QString(u'\\') + QChar(letter);
     }
+    return {};
+}
+
+// The character a letter after a backslash stands for, or 0 when it is no short escape.
+char16_t unescapeLetter(QChar letter)
+{
+    for (const auto& [character, escapeLetter] : kShortEscapes) {
+        if (letter == escapeLetter)
+            return character;
+    }
+    return 0;
 }
 
 int hexValue(QChar c)
@@ -50,8 +63,8 @@ QString EscapePlanField(const QString& field)
     QString out;
     out.reserve(field.size());
     for (const QChar c : field) {
-        if (const char16_t* escape = shortEscape(c))
-            out += QStringView(escape);
+        if (const QString escape = shortEscape(c); !escape.isEmpty())
+            out += escape;
         else if (IsControlCharacter(c.unicode()))
             out += hexEscape(c.unicode());
         else
@@ -72,40 +85,32 @@ std::optional<QString> UnescapePlanField(const QString& field)
         }
         if (++i >= field.size())
             return std::nullopt;
-        switch (field.at(i).unicode()) {
-        case u'\\':
-            out += u'\\';
-            break;
-        case u't':
-            out += u'\t';
-            break;
-        case u'n':
-            out += u'\n';
-            break;
-        case u'r':
-            out += u'\r';
-            break;
-        case u'x': {
-            const int hi = i + 1 < field.size() ? hexValue(field.at(i + 1)) : -1;
-            const int lo = i + 2 < field.size() ? hexValue(field.at(i + 2)) : -1;
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            out += QChar(char16_t(hi * 16 + lo));
-            i += 2;
-            break;
+        if (const char16_t character = unescapeLetter(field.at(i))) {
+            out += QChar(character);
+            continue;
         }
-        default:
+        if (field.at(i) != u'x')
             return std::nullopt;
-        }
+        const int hi = i + 1 < field.size() ? hexValue(field.at(i + 1)) : -1;
+        const int lo = i + 2 < field.size() ? hexValue(field.at(i + 2)) : -1;
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        out += QChar(char16_t(hi * 16 + lo));
+        i += 2;
     }
     return out;
+}
+
+QString FormatPlanRow(const QString& from, const QString& to)
+{
+    return EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n';
 }
 
 QString FormatPlan(const QList<PlanRow>& rows)
 {
     QString out;
     for (const PlanRow& row : rows)
-        out += EscapePlanField(row.from) + u'\t' + EscapePlanField(row.to) + u'\n';
+        out += FormatPlanRow(row.from, row.to);
     return out;
 }
 
@@ -153,8 +158,8 @@ QString JsonString(const QString& text)
     for (const QChar c : text) {
         if (c == u'"')
             out += u"\\\""_s;
-        else if (const char16_t* escape = shortEscape(c))
-            out += QStringView(escape);
+        else if (const QString escape = shortEscape(c); !escape.isEmpty())
+            out += escape;
         else if (IsControlCharacter(c.unicode()))
             out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
         else
@@ -163,17 +168,24 @@ QString JsonString(const QString& text)
     return out + u'"';
 }
 
+QString PlanRowJsonFields(const PlanRow& row)
+{
+    return u"\"from\": "_s + JsonString(row.from) + u", \"to\": "_s + JsonString(row.to);
+}
+
+QString JsonArray(const QStringList& objects)
+{
+    if (objects.isEmpty())
+        return u"[]\n"_s;
+    return u"[\n  "_s + objects.join(u",\n  "_s) + u"\n]\n"_s;
+}
+
 QString FormatPlanJson(const QList<PlanRow>& rows)
 {
-    if (rows.isEmpty())
-        return u"[]\n"_s;
-    QString out = u"[\n"_s;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        out += u"  {\"from\": "_s + JsonString(rows.at(i).from) + u", \"to\": "_s +
-               JsonString(rows.at(i).to) + u'}';
-        out += i + 1 < rows.size() ? u",\n"_s : u"\n"_s;
-    }
-    return out + u"]\n"_s;
+    QStringList objects;
+    for (const PlanRow& row : rows)
+        objects.append(u'{' + PlanRowJsonFields(row) + u'}');
+    return JsonArray(objects);
 }
 
 QString EscapeForTerminal(const QString& text)

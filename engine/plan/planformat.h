@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The text form of preview rows that the command line prints and reads back: one row a line,
@@ -19,6 +20,8 @@ QString EscapePlanField(const QString& field);
 // nullopt for a backslash that starts no known escape.
 std::optional<QString> UnescapePlanField(const QString& field);
 
+// One row of the text form, its line break included.
+QString FormatPlanRow(const QString& from, const QString& to);
 QString FormatPlan(const QList<PlanRow>& rows);
 
 struct PlanParse
@@ -33,6 +36,10 @@ PlanParse ParsePlan(const QString& text);
 
 // A JSON string literal, quotes included, with every control character escaped.
 QString JsonString(const QString& text);
+// The "from" and "to" members that every JSON row begins with, without braces.
+QString PlanRowJsonFields(const PlanRow& row);
+// The objects as a JSON array, one a line; "[]" when there are none.
+QString JsonArray(const QStringList& objects);
 QString FormatPlanJson(const QList<PlanRow>& rows);
 
 // Control characters: C0, DEL and C1.

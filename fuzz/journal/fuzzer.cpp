@@ -7,14 +7,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void CheckSound(const JournalRecord& r, const QString& id)
+void CheckSound(const std::optional<JournalRecord>& r, const QString& id)
 {
-    if (r.id.isEmpty()) {
-        FUZZ_CHECK(r.rows.isEmpty());
+    if (!r)
         return;
-    }
-    FUZZ_CHECK(r.id == id && r.start.isValid());
-    for (const PlanRow& row : r.rows) {
+    FUZZ_CHECK(r->id == id && r->start.isValid());
+    for (const PlanRow& row : r->rows) {
         FUZZ_CHECK(!row.from.isEmpty() && !row.to.isEmpty());
         FUZZ_CHECK(!row.from.contains(QChar(u'\0')) && !row.to.contains(QChar(u'\0')));
     }
@@ -27,16 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString id = u"20261212-235934-482"_s;
-    const JournalRecord whole = ParseJournal(id, bytes);
+    const std::optional<JournalRecord> whole = ParseJournal(id, bytes);
     CheckSound(whole, id);
 
-    const JournalRecord cut = ParseJournal(id, bytes.left(bytes.size() * data[0] / 255));
+    const std::optional<JournalRecord> cut = ParseJournal(id, bytes.left(bytes.size() * data[0] / 255));
     CheckSound(cut, id);
-    if (!whole.id.isEmpty() && !cut.id.isEmpty()) {
-        FUZZ_CHECK(cut.rows.size() <= whole.rows.size());
-        for (qsizetype i = 0; i < cut.rows.size(); ++i)
-            FUZZ_CHECK(cut.rows.at(i).from == whole.rows.at(i).from &&
-                       cut.rows.at(i).to == whole.rows.at(i).to);
+    if (whole && cut) {
+        FUZZ_CHECK(cut->rows.size() <= whole->rows.size());
+        for (qsizetype i = 0; i < cut->rows.size(); ++i)
+            FUZZ_CHECK(cut->rows.at(i).from == whole->rows.at(i).from &&
+                       cut->rows.at(i).to == whole->rows.at(i).to);
     }
     return 0;
 }

@@ -3,8 +3,9 @@
 #include "common/branding.h"
 #include "common/folderlock.h"
 #include "engine/tools/pdftools.h"
+#include "tests/cli/clirun.h"
 #include "tests/passes/pdffiles.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>
@@ -22,55 +23,9 @@ const QString kUnreadable =
     u"not proper PDF text."_s;
 const QString kLocked = u"  - password protected or text is protected."_s;
 
-struct CliRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-QProcess* start(const QStringList& args, const QString& cwd, const QProcessEnvironment& env = {})
-{
-    auto* p = new QProcess;
-    p->setWorkingDirectory(cwd);
-    if (!env.isEmpty())
-        p->setProcessEnvironment(env);
-    p->start(BuildBinDir() + u"/pendrel-cli"_s, args);
-    return p;
-}
-
-CliRun finish(QProcess* p)
-{
-    CliRun r;
-    if (!p->waitForFinished(120000))
-        ADD_FAILURE() << "pendrel-cli did not finish";
-    r.code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
-    r.out = QString::fromUtf8(p->readAllStandardOutput());
-    r.err = QString::fromUtf8(p->readAllStandardError());
-    delete p;
-    return r;
-}
-
-CliRun cli(const QStringList& args, const QString& cwd, const QByteArray& input = {},
-           const QProcessEnvironment& env = {})
-{
-    QProcess* p = start(args, cwd, env);
-    if (!input.isNull()) {
-        p->write(input);
-        p->closeWriteChannel();
-    }
-    return finish(p);
-}
-
 QString row(const QString& from, const QString& to)
 {
     return from + u'\t' + to + u'\n';
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
 void writeText(const QString& path, const QString& text)
@@ -90,20 +45,20 @@ TEST(Cli, TemplateModeScansFoldersAndNumbersFilesByListPosition)
     const QString single = MakeTextPdf(s, u"single.pdf"_s, u"Solo"_s);
 
     // Relative paths are made absolute against the folder the program runs in.
-    CliRun r = cli({u"--template"_s, u"%No:00% %Title%"_s, u"docs"_s, u"./single.pdf"_s}, s.path());
+    CliRun r = RunCli({u"--template"_s, u"%No:00% %Title%"_s, u"docs"_s, u"./single.pdf"_s}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QString());
     EXPECT_EQ(r.out, row(a, s.file(u"docs/01 Alpha.pdf"_s)) +
                          row(b, s.file(u"docs/sub/02 Beta- draft.pdf"_s)) +
                          row(single, s.file(u"03 Solo.pdf"_s)));
 
-    r = cli({u"--json"_s, s.file(u"docs/a.pdf"_s)}, s.path());
+    r = RunCli({u"--json"_s, s.file(u"docs/a.pdf"_s)}, s.path());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + a + u"\", \"to\": \""_s + s.file(u"docs/Alpha.pdf"_s) +
                          u"\", \"outcome\": \"rename\"}\n]\n"_s);
 
     // The empty template is allowed.
-    r = cli({u"--template"_s, QString(), single}, s.path());
+    r = RunCli({u"--template"_s, QString(), single}, s.path());
     EXPECT_EQ(r.out, row(single, s.file(u"No_Name.pdf"_s)));
 }
 
@@ -114,7 +69,7 @@ TEST(Cli, ContentModeNamesTheFilesWhoseTextCannotBeRead)
     const QString scan = MakeScannedPdf(s, u"scan.pdf"_s);
     const QString locked = MakeLockedPdf(s, u"locked.pdf"_s, u"L"_s);
 
-    const CliRun r = cli({u"--content"_s, u"1"_s, u"16"_s, good, scan, locked}, s.path());
+    const CliRun r = RunCli({u"--content"_s, u"1"_s, u"16"_s, good, scan, locked}, s.path());
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, row(good, s.file(u"INVOICE No- 4711.pdf"_s)));
@@ -136,9 +91,9 @@ TEST(Cli, JobsChangeNothingButHowManyToolsRunAtOnce)
     fromVariable.insert(u"PENDREL_JOBS"_s, u"3"_s);
     for (const QStringList& mode :
          {QStringList{u"--template"_s, u"%No:0% %Title%"_s}, QStringList{u"--content"_s, u"1"_s, u"7"_s}}) {
-        const CliRun one = cli(QStringList{u"--jobs"_s, u"1"_s} + mode + files, s.path());
-        const CliRun four = cli(QStringList{u"--jobs"_s, u"4"_s} + mode + files, s.path());
-        const CliRun variable = cli(mode + files, s.path(), {}, fromVariable);
+        const CliRun one = RunCli(QStringList{u"--jobs"_s, u"1"_s} + mode + files, s.path());
+        const CliRun four = RunCli(QStringList{u"--jobs"_s, u"4"_s} + mode + files, s.path());
+        const CliRun variable = RunCli(mode + files, s.path(), {}, fromVariable);
         EXPECT_EQ(one.code, 1);
         EXPECT_FALSE(one.out.isEmpty());
         for (const CliRun& r : {four, variable}) {
@@ -155,7 +110,8 @@ TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
     const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
     const QString c = MakeTextPdf(s, u"c.pdf"_s, u"C"_s);
 
-    const CliRun r = cli({u"--template"_s, u"%No:00%"_s, u"a.pdf"_s, u"missing.pdf"_s, u"c.pdf"_s}, s.path());
+    const CliRun r =
+        RunCli({u"--template"_s, u"%No:00%"_s, u"a.pdf"_s, u"missing.pdf"_s, u"c.pdf"_s}, s.path());
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, row(a, s.file(u"01.pdf"_s)) + row(c, s.file(u"03.pdf"_s)));
@@ -168,7 +124,7 @@ TEST(Cli, AnErrorReportedDuringThePassFailsTheRunThoughTheRowStays)
     // A name too short to hold an extension makes the template's file name fields fail.
     const QString a = MakeTextPdf(s, u"ab"_s, u"Short"_s);
 
-    const CliRun r = cli({a}, s.path());
+    const CliRun r = RunCli({a}, s.path());
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, row(a, s.file(u"Short.pdf"_s)));
@@ -181,25 +137,25 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Alpha"_s);
     const QString b = MakeTextPdf(s, u"b.pdf"_s, u"Taken"_s);
     const QString taken = s.write(u"Taken.pdf"_s, "someone else's file");
-    const QByteArray aBytes = contents(a);
+    const QByteArray aBytes = FileContents(a);
 
-    CliRun r = cli({u"--execute"_s, a, b}, s.path());
+    CliRun r = RunCli({u"--execute"_s, a, b}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
     EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + b +
                          u"  - a file named Taken.pdf already exists\n"_s);
-    EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
+    EXPECT_EQ(FileContents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));
-    EXPECT_EQ(contents(taken), "someone else's file");
+    EXPECT_EQ(FileContents(taken), "someone else's file");
     EXPECT_TRUE(QFile::exists(b));
 
     // Applying the same rows again finds the sources gone: nothing happens, and that is no failure.
-    r = cli({u"--apply"_s, u"-"_s}, s.path(), r.out.toUtf8());
+    r = RunCli({u"--apply"_s, u"-"_s}, s.path(), r.out.toUtf8());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, u"Done.\n\n2 files kept their names:\n"_s + a + u"  - the file is no longer there\n"_s +
                          b + u"  - a file named Taken.pdf already exists\n"_s);
-    EXPECT_EQ(contents(s.file(u"Alpha.pdf"_s)), aBytes);
-    EXPECT_EQ(contents(taken), "someone else's file");
+    EXPECT_EQ(FileContents(s.file(u"Alpha.pdf"_s)), aBytes);
+    EXPECT_EQ(FileContents(taken), "someone else's file");
 }
 
 TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefusals)
@@ -209,7 +165,7 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
     const QString b = MakeTextPdf(s, u"b.pdf"_s, u"B"_s);
     const QString c = MakeTextPdf(s, u"c.pdf"_s, u"C"_s);
     const QString d = MakeTextPdf(s, u"d.pdf"_s, u"D"_s);
-    const CliRun preview = cli({s.path()}, s.path());
+    const CliRun preview = RunCli({s.path()}, s.path());
     ASSERT_EQ(preview.out, row(a, s.file(u"A.pdf"_s)) + row(b, s.file(u"B.pdf"_s)) +
                                row(c, s.file(u"C.pdf"_s)) + row(d, s.file(u"D.pdf"_s)));
 
@@ -220,7 +176,7 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
     writeText(plan, row(a, s.file(u"A.pdf"_s)) + row(b, s.file(u"B.pdf"_s)) +
                         row(c, s.file(u"gone/C.pdf"_s)) + row(d, s.file(u"A.pdf"_s)));
 
-    const CliRun r = cli({u"--apply"_s, plan}, s.path());
+    const CliRun r = RunCli({u"--apply"_s, plan}, s.path());
 
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"_s +
@@ -230,7 +186,7 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
                          u"  - row 1 took this name first\n"_s);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
-    EXPECT_EQ(contents(s.file(u"B.pdf"_s)), "arrived later");
+    EXPECT_EQ(FileContents(s.file(u"B.pdf"_s)), "arrived later");
     EXPECT_TRUE(QFile::exists(c));
     EXPECT_TRUE(QFile::exists(d));
 }
@@ -241,7 +197,7 @@ TEST(Cli, NamesWithTabsNewlinesAndEscapesSurvivePreviewAndApply)
     const QString tab = MakeTextPdf(s, u"tab\there.pdf"_s, u"New\x1b[31mRed"_s);
     const QString newline = MakeTextPdf(s, u"new\nline.pdf"_s, u"back\\slash"_s);
 
-    const CliRun preview = cli({u"--template"_s, u"%Filename% %Title%"_s, tab, newline}, s.path());
+    const CliRun preview = RunCli({u"--template"_s, u"%Filename% %Title%"_s, tab, newline}, s.path());
     EXPECT_EQ(preview.code, 0) << preview.err.toStdString();
     const QString dir = s.path() + u'/';
     EXPECT_EQ(preview.out, dir + u"tab\\there.pdf\t"_s + dir + u"tabhere New\\x1B[31mRed.pdf\n"_s + dir +
@@ -250,7 +206,7 @@ TEST(Cli, NamesWithTabsNewlinesAndEscapesSurvivePreviewAndApply)
     // The plan's first row as previewed; the second edited by hand to a name with a newline and a tab.
     const QString plan = preview.out.section(u'\n', 0, 0) + u"\n"_s + dir + u"new\\nline.pdf\t"_s + dir +
                          u"final\\nname\\t.pdf\n"_s;
-    const CliRun apply = cli({u"--apply"_s, u"-"_s}, s.path(), plan.toUtf8());
+    const CliRun apply = RunCli({u"--apply"_s, u"-"_s}, s.path(), plan.toUtf8());
     EXPECT_EQ(apply.code, 0) << apply.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir + u"tabhere New\x1b[31mRed.pdf"_s));
     EXPECT_TRUE(QFile::exists(dir + u"final\nname\t.pdf"_s));
@@ -258,7 +214,7 @@ TEST(Cli, NamesWithTabsNewlinesAndEscapesSurvivePreviewAndApply)
     EXPECT_FALSE(QFile::exists(newline));
 
     // Messages show such names too, without handing the terminal a control sequence.
-    const CliRun missing = cli({dir + u"gone\x1b[2J.pdf"_s}, s.path());
+    const CliRun missing = RunCli({dir + u"gone\x1b[2J.pdf"_s}, s.path());
     EXPECT_EQ(missing.err, dir + u"gone\\x1B[2J.pdf not found.\n"_s);
 }
 
@@ -268,23 +224,23 @@ TEST(Cli, OnePreviewAtATimeUsesTheTemporaryFolder)
     for (int i = 0; i < 12; ++i)
         MakeTextPdf(s, u"docs/f%1.pdf"_s.arg(i, 2, 10, QChar(u'0')), u"Title %1"_s.arg(i));
     const QString docs = s.file(u"docs"_s);
-    const CliRun alone = cli({docs}, s.path());
+    const CliRun alone = RunCli({docs}, s.path());
     ASSERT_EQ(alone.code, 0);
 
     // Another copy holds the folder for longer than this one waits.
     {
         FolderLock other;
         ASSERT_EQ(other.acquire(TempFolderPath() + u"/pendrel.lock"_s, 0), FolderLock::Result::Acquired);
-        const CliRun r = cli({docs}, s.path());
+        const CliRun r = RunCli({docs}, s.path());
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, QString());
         EXPECT_TRUE(r.err.startsWith(u"Another preview is running"_s)) << r.err.toStdString();
     }
 
     // Two copies started together: each either gives the whole, right answer or stops cleanly.
-    QProcess* first = start({docs}, s.path());
-    QProcess* second = start({docs}, s.path());
-    const CliRun runs[] = {finish(first), finish(second)};
+    QProcess* first = StartCli({docs}, s.path());
+    QProcess* second = StartCli({docs}, s.path());
+    const CliRun runs[] = {FinishCli(first), FinishCli(second)};
     int complete = 0;
     for (const CliRun& r : runs) {
         if (r.code == 0) {
@@ -306,18 +262,18 @@ TEST(Cli, StopsWithItsOwnCodesWhenThereIsNothingToDoOrNoToolToDoItWith)
     const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
     s.mkdir(u"empty"_s);
 
-    CliRun r = cli({s.file(u"empty"_s)}, s.path());
+    CliRun r = RunCli({s.file(u"empty"_s)}, s.path());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, u"No files added.\n"_s);
 
-    r = cli({u"--content"_s, u" "_s, u"5"_s, a}, s.path());
+    r = RunCli({u"--content"_s, u" "_s, u"5"_s, a}, s.path());
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, u"You forgot to input location/length.\n"_s);
     EXPECT_EQ(r.out, QString());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"PATH"_s, s.mkdir(u"no-tools"_s));
-    r = cli({u"--json"_s, a}, s.path(), {}, env);
+    r = RunCli({u"--json"_s, a}, s.path(), {}, env);
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(u"pdfinfo"_s)) << r.err.toStdString();
     EXPECT_EQ(r.out, u"[]\n"_s);
@@ -350,7 +306,7 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {u"--execute"_s, u"--"_s, u""_s},
     };
     for (const QStringList& args : wrong) {
-        const CliRun r = cli(args, s.path());
+        const CliRun r = RunCli(args, s.path());
         EXPECT_EQ(r.code, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.startsWith(u"pendrel-cli: "_s)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(u"Usage: pendrel-cli"_s));
@@ -370,17 +326,17 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {first + c.toUtf8() + "\t" + s.file(u"d"_s).toUtf8() + "\xff.pdf\n", u"pendrel-cli: the plan - "_s},
     };
     for (const auto& [plan, start] : badPlans) {
-        const CliRun bad = cli({u"--apply"_s, u"-"_s}, s.path(), plan);
+        const CliRun bad = RunCli({u"--apply"_s, u"-"_s}, s.path(), plan);
         EXPECT_EQ(bad.code, 2) << plan.toStdString();
         EXPECT_TRUE(bad.err.startsWith(start)) << bad.err.toStdString();
         EXPECT_TRUE(QFile::exists(a));
         EXPECT_TRUE(QFile::exists(c));
     }
 
-    const CliRun help = cli({u"--help"_s}, s.path());
+    const CliRun help = RunCli({u"--help"_s}, s.path());
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith(u"Usage: pendrel-cli"_s));
-    const CliRun version = cli({u"--version"_s}, s.path());
+    const CliRun version = RunCli({u"--version"_s}, s.path());
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, u"pendrel-cli "_s + QStringLiteral(PENDREL_VERSION) + u'\n');
 }

@@ -2,8 +2,10 @@
 
 #include "common/filehelpers.h"
 #include "engine/journal/journal.h"
+#include "engine/plan/planformat.h"
+#include "tests/cli/clirun.h"
 #include "tests/passes/pdffiles.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>
@@ -17,13 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct UndoCliRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 // The program with its undo records in the scratch folder.
 class Cli
 {
@@ -35,45 +30,16 @@ public:
     }
     QString journal() const { return m_s.file(u"state/pendrel/journal"_s); }
 
-    QProcess* start(const QStringList& args) const
+    QProcess* start(const QStringList& args) const { return StartCli(args, m_s.path(), m_env); }
+    CliRun run(const QStringList& args, const QByteArray& input = {}) const
     {
-        auto* p = new QProcess;
-        p->setWorkingDirectory(m_s.path());
-        p->setProcessEnvironment(m_env);
-        p->start(BuildBinDir() + u"/pendrel-cli"_s, args);
-        return p;
-    }
-    UndoCliRun run(const QStringList& args, const QByteArray& input = {}) const
-    {
-        std::unique_ptr<QProcess> p(start(args));
-        if (!input.isNull()) {
-            p->write(input);
-            p->closeWriteChannel();
-        }
-        UndoCliRun r;
-        if (!p->waitForFinished(120000))
-            ADD_FAILURE() << "pendrel-cli did not finish";
-        r.code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
-        r.out = QString::fromUtf8(p->readAllStandardOutput());
-        r.err = QString::fromUtf8(p->readAllStandardError());
-        return r;
+        return RunCli(args, m_s.path(), input, m_env);
     }
 
 private:
     const Scratch& m_s;
     QProcessEnvironment m_env;
 };
-
-QString row(const QString& from, const QString& to)
-{
-    return EscapePlanField(from) + u'\t' + EscapePlanField(to) + u'\n';
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
 
 qint64 sizeOf(const QString& path)
 {
@@ -94,7 +60,7 @@ TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
     const QString d = MakeTextPdf(s, u"d.pdf"_s, u"d"_s);
     s.write(u"Held.pdf"_s, "held");
 
-    UndoCliRun r = cli.run({u"--json"_s, a, b, c, d});
+    CliRun r = cli.run({u"--json"_s, a, b, c, d});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     const auto json = [](const QString& from, const QString& to, const char* outcome) {
         return u"  {\"from\": \""_s + from + u"\", \"to\": \""_s + to + u"\", \"outcome\": \""_s +
@@ -108,8 +74,8 @@ TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
 
     // The plain form is unchanged, so saved plans keep working.
     r = cli.run({a, b, c, d});
-    EXPECT_EQ(r.out, row(a, s.file(u"Report.pdf"_s)) + row(b, s.file(u"Report.pdf"_s)) +
-                         row(c, s.file(u"Held.pdf"_s)) + row(d, d));
+    EXPECT_EQ(r.out, FormatPlanRow(a, s.file(u"Report.pdf"_s)) + FormatPlanRow(b, s.file(u"Report.pdf"_s)) +
+                         FormatPlanRow(c, s.file(u"Held.pdf"_s)) + FormatPlanRow(d, d));
 
     r = cli.run({u"--execute"_s, a, b, c, d});
     EXPECT_EQ(r.code, 0);
@@ -123,9 +89,9 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     Cli cli(s);
     const QString a = s.write(u"a\tb.pdf"_s, "a");
     const QString x = s.file(u"x.pdf"_s);
-    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, row(a, x).toUtf8()).code, 0);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
 
-    UndoCliRun r = cli.run({u"--history"_s});
+    CliRun r = cli.run({u"--history"_s});
     const QList<JournalRecord> records = ReadJournals(cli.journal());
     ASSERT_EQ(records.size(), 1);
     const QString id = records.first().id;
@@ -136,7 +102,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + x + u"\", \"to\": \""_s + s.path() + u"/a\\tb.pdf\"}\n]\n"_s);
     EXPECT_EQ(r.err, u"Done.\n"_s);
-    EXPECT_EQ(contents(a), "a");
+    EXPECT_EQ(FileContents(a), "a");
     EXPECT_TRUE(cli.run({u"--history"_s}).out.split(u'\n').at(1).endsWith(u"\tundone"_s));
 
     // Nothing left: said, and no success.
@@ -145,14 +111,14 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     EXPECT_EQ(r.err, u"There are no renames to undo.\n"_s);
 
     // A file that appeared under the old name is never overwritten, and the undo says so.
-    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, row(a, x).toUtf8()).code, 0);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
     s.write(u"a\tb.pdf"_s, "newcomer");
     r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QString());
     EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - the old name is taken by now\n"_s);
-    EXPECT_EQ(contents(a), "newcomer");
-    EXPECT_EQ(contents(x), "a");
+    EXPECT_EQ(FileContents(a), "newcomer");
+    EXPECT_EQ(FileContents(x), "a");
 }
 
 TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
@@ -163,18 +129,18 @@ TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString b = s.file(u"b.pdf"_s);
 
-    UndoCliRun r = cli.run({u"--apply"_s, u"-"_s}, row(a, b).toUtf8());
+    CliRun r = cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, b).toUtf8());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
               u"Pendrel cannot make the folder of its undo records, "_s + cli.journal() +
                   u" (Not a directory).\nNothing was renamed. Give --no-journal to rename without an undo "
                   u"record.\n"_s);
-    EXPECT_EQ(contents(a), "a");
+    EXPECT_EQ(FileContents(a), "a");
 
-    r = cli.run({u"--apply"_s, u"-"_s, u"--no-journal"_s}, row(a, b).toUtf8());
+    r = cli.run({u"--apply"_s, u"-"_s, u"--no-journal"_s}, FormatPlanRow(a, b).toUtf8());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, u"Done.\n"_s);
-    EXPECT_EQ(contents(b), "a");
+    EXPECT_EQ(FileContents(b), "a");
 }
 
 TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
@@ -186,7 +152,7 @@ TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
     QStringList sources;
     for (int i = 0; i < kFiles; ++i) {
         sources.append(s.write(u"in/scan %1.pdf"_s.arg(i), QByteArray::number(i)));
-        plan += row(sources.last(), s.file(u"in/%1 renamed.pdf"_s.arg(i))).toUtf8();
+        plan += FormatPlanRow(sources.last(), s.file(u"in/%1 renamed.pdf"_s.arg(i))).toUtf8();
     }
     const QString planFile = s.write(u"plan.tsv"_s, plan);
 
@@ -224,10 +190,10 @@ TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
     EXPECT_GT(moved, 0);
     EXPECT_LT(moved, kFiles);
 
-    const UndoCliRun r = cli.run({u"--undo"_s});
+    const CliRun r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, u"Done.\n"_s);
     EXPECT_EQ(QDir(s.file(u"in"_s)).entryList(QDir::Files).size(), kFiles);
     for (int i = 0; i < kFiles; ++i)
-        ASSERT_EQ(contents(sources.at(i)), QByteArray::number(i)) << i;
+        ASSERT_EQ(FileContents(sources.at(i)), QByteArray::number(i)) << i;
 }

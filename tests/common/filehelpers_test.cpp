@@ -17,12 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 void makeFifo(const QString& path)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -157,9 +151,9 @@ TEST(FileHelpers, WriteTextFileWritesOneLine)
     Scratch s;
     const QString path = s.write(u"t.txt"_s, "a much longer earlier content\n");
     WriteTextFile(u"cd \"é\""_s, path);
-    EXPECT_EQ(contents(path), QByteArray("cd \"\xc3\xa9\"\n"));
+    EXPECT_EQ(FileContents(path), QByteArray("cd \"\xc3\xa9\"\n"));
     WriteTextFile(QString(), path);
-    EXPECT_EQ(contents(path), QByteArray("\n"));
+    EXPECT_EQ(FileContents(path), QByteArray("\n"));
 }
 
 TEST(FileHelpers, WritersThrowWithTheRuntimeWording)
@@ -210,7 +204,7 @@ TEST(FileHelpers, DeleteFileServicesEventsThenDeletesSilently)
 
     DeleteFile(link); // the link goes, the file it points to stays
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contents(target), QByteArray("keep"));
+    EXPECT_EQ(FileContents(target), QByteArray("keep"));
 
     DeleteFile(folder);
     DeleteFile(s.file(u"missing.pdf"_s));
@@ -233,9 +227,9 @@ TEST(FileHelpers, WriteBytesIfAbsent)
     for (const QString& path : {fresh, empty, damaged, dangling})
         WriteBytesIfAbsent(bytes, path);
     EXPECT_EQ(events.count, 4);
-    EXPECT_EQ(contents(fresh), bytes);
-    EXPECT_EQ(contents(empty), QByteArray());
-    EXPECT_EQ(contents(damaged), QByteArray("MZ"));
+    EXPECT_EQ(FileContents(fresh), bytes);
+    EXPECT_EQ(FileContents(empty), QByteArray());
+    EXPECT_EQ(FileContents(damaged), QByteArray("MZ"));
     EXPECT_FALSE(FileExists(s.file(u"elsewhere.exe"_s))); // never written through a link
 }
 
@@ -346,27 +340,27 @@ TEST(FileHelpers, CopyFileChecked)
     // Onto an existing file: overwritten.
     const QString existing = s.write(u"to/old.pdf"_s, "older and longer");
     CopyFileChecked(source, existing);
-    EXPECT_EQ(contents(existing), QByteArray("new"));
+    EXPECT_EQ(FileContents(existing), QByteArray("new"));
 
     // Doubled separators are cleaned on both sides.
     CopyFileChecked(s.path() + u"//src.pdf"_s, folder + u"//b.pdf"_s);
-    EXPECT_EQ(contents(folder + u"/b.pdf"_s), QByteArray("new"));
+    EXPECT_EQ(FileContents(folder + u"/b.pdf"_s), QByteArray("new"));
 
     // A target naming a folder with its separator receives the source's name.
     const QString into = s.mkdir(u"into"_s);
     CopyFileChecked(source, into + u'/');
-    EXPECT_EQ(contents(into + u"/src.pdf"_s), QByteArray("new"));
+    EXPECT_EQ(FileContents(into + u"/src.pdf"_s), QByteArray("new"));
 
     // "*" and "?" are ordinary characters: the named file is copied to the named target.
     CopyFileChecked(wild, folder + u"/w.pdf"_s);
-    EXPECT_EQ(contents(folder + u"/w.pdf"_s), QByteArray("wild"));
+    EXPECT_EQ(FileContents(folder + u"/w.pdf"_s), QByteArray("wild"));
     EXPECT_FALSE(FileExists(folder + u"/w*?.pdf"_s));
 
     // Copying a file onto itself, directly or through a link, keeps its content.
     makeLink(source, s.file(u"srclink.pdf"_s));
     CopyFileChecked(source, source);
     CopyFileChecked(s.file(u"srclink.pdf"_s), source);
-    EXPECT_EQ(contents(source), QByteArray("new"));
+    EXPECT_EQ(FileContents(source), QByteArray("new"));
 
     // Nothing is copied in these cases.
     const struct
@@ -396,10 +390,10 @@ TEST(FileHelpers, CopyFileFSOOverwritesSilently)
     const QString source = s.write(u"s.bin"_s, QByteArray(200000, '\x07'));
     const QString target = s.write(u"t.bin"_s, "old");
     CopyFileFSO(source, target);
-    EXPECT_EQ(contents(target), contents(source));
+    EXPECT_EQ(FileContents(target), FileContents(source));
     CopyFileFSO(s.file(u"missing"_s), target);
     CopyFileFSO(source, s.file(u"missing/t.bin"_s));
-    EXPECT_EQ(contents(target), contents(source));
+    EXPECT_EQ(FileContents(target), FileContents(source));
     // A FIFO target is never opened: the copy neither blocks nor writes into it.
     makeFifo(s.file(u"fifo"_s));
     CopyFileFSO(source, s.file(u"fifo"_s));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "filelist/folderlister.h"
+#include "tests/support/qstringprint.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <ostream>
 
 // Files and folders whose names are raw bytes (names that are not valid UTF-8 cannot pass through
 // QString, so the scratch folder's own clean-up cannot remove them); removed again on destruction.
@@ -42,9 +42,3 @@ private:
     RealFolderLister m_real;
     QHash<QString, Refusal> m_refusals;
 };
-
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

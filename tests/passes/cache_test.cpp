@@ -5,7 +5,7 @@
 #include "tests/passes/countingstarter.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QFile>

@@ -127,6 +127,8 @@ public:
         if (afterFile && log.size() >= 2 && log.at(log.size() - 2).startsWith(u"value: "_s))
             afterFile(++m_filesDone);
     }
+    // Tool waits service the program's own queue, unrecorded, as they always did here.
+    void serviceWhileWaiting() override { ServiceEvents(); }
     bool quitRequested() override { return quit; }
 
     int value() const override { return m_value; }

@@ -5,7 +5,7 @@
 #include "engine/plan/outcometext.h"
 #include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>

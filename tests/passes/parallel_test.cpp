@@ -8,7 +8,7 @@
 #include "tests/passes/countingstarter.h"
 #include "tests/passes/fakehost.h"
 #include "tests/passes/pdffiles.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>
@@ -230,13 +230,14 @@ TEST(SideBySide, QuitEndsEveryRunningGroupAtOnce)
     setMode(host, true);
     int started = 0;
     // The user closes the window once all four runs are going.
-    host.onService = [&](int) {
+    SetEventHook([&] {
         started = int(QDir(marks).entryList(QDir::Files).size());
         if (started >= 4)
             host.quit = true;
-    };
+    });
 
     const PreviewResult result = RunPreview(host, host.context());
+    SetEventHook({});
     qputenv("PATH", path);
 
     EXPECT_TRUE(result.quit);

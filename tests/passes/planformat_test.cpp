@@ -1,5 +1,5 @@
 #include "engine/plan/planformat.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 
 #include <gtest/gtest.h>
 

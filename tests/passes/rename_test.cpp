@@ -2,7 +2,7 @@
 #include "common/errorreport.h"
 #include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QFile>
@@ -18,10 +18,13 @@ QString report(const QString& description, int line, const QString& file1, const
            file2;
 }
 
-QByteArray contents(const QString& path)
+// one.pdf, two.pdf and three.pdf, each to be renamed to its own name with ".new.pdf" added.
+void addThreeRows(const Scratch& s, FakeHost& host)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
+        const QString from = s.write(QString::fromLatin1(name));
+        host.rows.append({from, from + u".new.pdf"_s});
+    }
 }
 } // namespace
 
@@ -63,15 +66,15 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
               }));
     EXPECT_EQ(host.captions, (QStringList{u"Application Error"_s, ApplicationTitle()}));
     EXPECT_EQ(host.icons, (QList<MessageIcon>{MessageIcon::Warning, MessageIcon::None}));
-    EXPECT_EQ(contents(s.file(u"A.pdf"_s)), "a");
-    EXPECT_EQ(contents(a), "<absent>");
-    EXPECT_EQ(contents(b), "b");
-    EXPECT_EQ(contents(taken), "taken");
-    EXPECT_EQ(contents(c), "c");
-    EXPECT_EQ(contents(d), "d");
-    EXPECT_EQ(contents(e), "e");
-    EXPECT_EQ(contents(s.file(u"same.pdf"_s)), "f");
-    EXPECT_EQ(contents(g), "g");
+    EXPECT_EQ(FileContents(s.file(u"A.pdf"_s)), "a");
+    EXPECT_EQ(FileContents(a), "<absent>");
+    EXPECT_EQ(FileContents(b), "b");
+    EXPECT_EQ(FileContents(taken), "taken");
+    EXPECT_EQ(FileContents(c), "c");
+    EXPECT_EQ(FileContents(d), "d");
+    EXPECT_EQ(FileContents(e), "e");
+    EXPECT_EQ(FileContents(s.file(u"same.pdf"_s)), "f");
+    EXPECT_EQ(FileContents(g), "g");
     EXPECT_EQ(host.rows.size(), 8); // the list is left as it was
 
     // A second pass finds nothing left to do and still ends with "Done.".
@@ -86,10 +89,7 @@ TEST(Renames, ProgressPointerAndTextRowByRow)
 {
     Scratch s;
     FakeHost host;
-    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
-        const QString from = s.write(QString::fromLatin1(name));
-        host.rows.append({from, from + u".new.pdf"_s});
-    }
+    addThreeRows(s, host);
 
     RunRenames(host, host.context());
 
@@ -154,18 +154,15 @@ TEST(Renames, AReportNamesTheFailingStepAndThePathsLastRead)
     EXPECT_EQ(
         host.messages,
         (QStringList{report(u"Object variable not set"_s, 112, one, s.file(u"ONE.pdf"_s)), u"Done."_s}));
-    EXPECT_EQ(contents(s.file(u"ONE.pdf"_s)), "1");
-    EXPECT_EQ(contents(two), "2");
+    EXPECT_EQ(FileContents(s.file(u"ONE.pdf"_s)), "1");
+    EXPECT_EQ(FileContents(two), "2");
 }
 
 TEST(Renames, QuitStopsBeforeTheNextRenameAndSaysNothingMore)
 {
     Scratch s;
     FakeHost host;
-    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
-        const QString from = s.write(QString::fromLatin1(name));
-        host.rows.append({from, from + u".new.pdf"_s});
-    }
+    addThreeRows(s, host);
     host.onService = [&](int n) {
         host.quit = n == 2;
     };

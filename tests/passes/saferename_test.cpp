@@ -8,14 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-} // namespace
-
 // Every way of renaming keeps the one promise: an existing name is never replaced.
 void PrintTo(RenameMethod m, std::ostream* os)
 {
@@ -37,7 +29,7 @@ TEST_P(SafeRenameWay, MovesToAFreeNameAndRefusesEveryTakenOne)
     RenameOutcome out = SafeRename(source, taken, GetParam());
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.error, EEXIST);
-    EXPECT_EQ(contents(taken), "taken");
+    EXPECT_EQ(FileContents(taken), "taken");
 
     // A link that points nowhere still holds its name.
     const QString dangling = s.file(u"dangling.pdf"_s);
@@ -50,12 +42,12 @@ TEST_P(SafeRenameWay, MovesToAFreeNameAndRefusesEveryTakenOne)
     out = SafeRename(source, s.file(u"missing-folder/new.pdf"_s), GetParam());
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.error, ENOENT);
-    EXPECT_EQ(contents(source), "source");
+    EXPECT_EQ(FileContents(source), "source");
 
     out = SafeRename(source, s.file(u"new.pdf"_s), GetParam());
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.method, GetParam()); // a local file system can do every way
-    EXPECT_EQ(contents(s.file(u"new.pdf"_s)), "source");
+    EXPECT_EQ(FileContents(s.file(u"new.pdf"_s)), "source");
     EXPECT_FALSE(QFile::exists(source));
 }
 

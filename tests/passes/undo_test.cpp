@@ -4,7 +4,7 @@
 #include "engine/journal/journal.h"
 #include "engine/passes/passes.h"
 #include "tests/passes/fakehost.h"
-#include "tests/passes/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>
@@ -16,12 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
 int mode(const QString& path)
 {
     struct stat st
@@ -61,7 +55,7 @@ TEST_P(HostileNames, RenameThenUndoRestoresEveryName)
     const QString oddTarget = p.s.file(GetParam() + u" 2.pdf"_s);
     const RenameResult done = p.rename({{odd, p.s.file(u"renamed.pdf"_s)}, {plain, oddTarget}});
     ASSERT_EQ(done.renamed, 2);
-    EXPECT_EQ(contents(oddTarget), "plain");
+    EXPECT_EQ(FileContents(oddTarget), "plain");
 
     const QString record = JoinPath(p.host.journalDir, done.journalId + u".tsv"_s);
     EXPECT_EQ(mode(record), 0600);
@@ -71,12 +65,12 @@ TEST_P(HostileNames, RenameThenUndoRestoresEveryName)
     const RenameResult undone = p.undo();
     EXPECT_EQ(undone.renamed, 2);
     EXPECT_TRUE(undone.kept.isEmpty());
-    EXPECT_EQ(contents(odd), "odd");
-    EXPECT_EQ(contents(plain), "plain");
-    EXPECT_EQ(contents(oddTarget), "<absent>");
+    EXPECT_EQ(FileContents(odd), "odd");
+    EXPECT_EQ(FileContents(plain), "plain");
+    EXPECT_EQ(FileContents(oddTarget), "<absent>");
     EXPECT_EQ(p.host.messages, QStringList{u"Done."_s});
-    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).undone);
-    EXPECT_EQ(ReadJournal(p.host.journalDir, undone.journalId).undoOf, done.journalId);
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
+    EXPECT_EQ(ReadJournal(p.host.journalDir, undone.journalId).value_or(JournalRecord{}).undoOf, done.journalId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
@@ -129,10 +123,10 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
 
     const QString reason = QString::fromUtf8(c.keptReason);
     // A pass not taken back whole stays the one the next undo comes back to.
-    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).undone, reason.isEmpty());
+    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone, reason.isEmpty());
     if (reason.isEmpty()) {
         EXPECT_TRUE(r.kept.isEmpty());
-        EXPECT_EQ(contents(a), "a");
+        EXPECT_EQ(FileContents(a), "a");
         return;
     }
     ASSERT_EQ(r.kept.size(), 1);
@@ -141,8 +135,8 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
     EXPECT_EQ(p.host.messages.last(), u"Done.\n\n1 files kept their names:\n"_s + b + u"  - "_s + reason);
     EXPECT_EQ(r.renamed, 0);
     if (c.meddling == Meddling::OldNameRecreated) {
-        EXPECT_EQ(contents(a), "newcomer");
-        EXPECT_EQ(contents(b), "a");
+        EXPECT_EQ(FileContents(a), "newcomer");
+        EXPECT_EQ(FileContents(b), "a");
     }
 }
 
@@ -168,10 +162,10 @@ TEST(Undo, IsAStackThatSkipsUndoRecordsAndChainsComeBackInReverse)
     ASSERT_EQ(second.renamed, 1);
 
     EXPECT_EQ(p.undo().renamed, 1);
-    EXPECT_EQ(contents(d), "d");
+    EXPECT_EQ(FileContents(d), "d");
     EXPECT_EQ(p.undo().renamed, 2);
-    EXPECT_EQ(contents(a), "a");
-    EXPECT_EQ(contents(b), "b");
+    EXPECT_EQ(FileContents(a), "a");
+    EXPECT_EQ(FileContents(b), "b");
     const RenameResult none = p.undo();
     EXPECT_TRUE(none.notStarted);
     EXPECT_EQ(p.host.messages, QStringList{u"There are no renames to undo."_s});
@@ -185,7 +179,7 @@ TEST(Undo, IsAStackThatSkipsUndoRecordsAndChainsComeBackInReverse)
     EXPECT_TRUE(p.undo(history.at(1).id).notStarted);
     EXPECT_EQ(p.host.messages, QStringList{u"The renames "_s + history.at(1).id +
                                            u" took back an earlier pass and cannot be undone."_s});
-    EXPECT_EQ(contents(d), "d");
+    EXPECT_EQ(FileContents(d), "d");
 }
 
 TEST(Undo, APartlyUndonePassIsTakenUpAgainAndNeverSkipped)
@@ -203,14 +197,14 @@ TEST(Undo, APartlyUndonePassIsTakenUpAgainAndNeverSkipped)
     // Again the newer pass, not the older one, which would move the newcomer to a.pdf.
     const RenameResult again = p.undo();
     EXPECT_EQ(again.kept.size(), 1);
-    EXPECT_EQ(contents(b), "newcomer");
-    EXPECT_EQ(contents(a), "<absent>");
+    EXPECT_EQ(FileContents(b), "newcomer");
+    EXPECT_EQ(FileContents(a), "<absent>");
 
     QFile::remove(b);
     EXPECT_EQ(p.undo().renamed, 1);
-    EXPECT_TRUE(ReadJournal(p.host.journalDir, second.journalId).undone);
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, second.journalId).value_or(JournalRecord{}).undone);
     EXPECT_EQ(p.undo().renamed, 1);
-    EXPECT_EQ(contents(a), "a");
+    EXPECT_EQ(FileContents(a), "a");
 }
 
 TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
@@ -227,17 +221,17 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
             QFile::encodeName(p.s.file(u"B.pdf"_s)) + "\n/half/written\t/ro");
     f.close();
 
-    const JournalRecord r = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s);
+    const JournalRecord r = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_EQ(r.renamed, -1);
     EXPECT_EQ(r.renameCount(), 2);
 
     const RenameResult undone = p.undo();
     EXPECT_EQ(undone.renamed, 1);
     EXPECT_TRUE(undone.kept.isEmpty());
-    EXPECT_EQ(contents(p.s.file(u"a.pdf"_s)), "a");
-    EXPECT_EQ(contents(b), "b");
+    EXPECT_EQ(FileContents(p.s.file(u"a.pdf"_s)), "a");
+    EXPECT_EQ(FileContents(b), "b");
     // The mark replaces the half row instead of joining it into a row of its own.
-    const JournalRecord marked = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s);
+    const JournalRecord marked = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_TRUE(marked.undone);
     EXPECT_EQ(marked.renameCount(), 2);
 }
@@ -268,13 +262,13 @@ TEST(Journal, ARecordThatCannotBeMadeStopsThePassUnlessTheUserSaysGoOn)
     EXPECT_EQ(p.host.log,
               QStringList{u"question: Pendrel cannot make the folder of its undo records, "_s +
                           p.host.journalDir + u" (Not a directory).\n\nRename without an undo record?"_s});
-    EXPECT_EQ(contents(a), "a");
+    EXPECT_EQ(FileContents(a), "a");
 
     p.host.answer = true;
     r = p.rename({{a, b}});
     EXPECT_EQ(r.renamed, 1);
     EXPECT_TRUE(r.journalId.isEmpty());
-    EXPECT_EQ(contents(b), "a");
+    EXPECT_EQ(FileContents(b), "a");
 }
 
 TEST(Journal, KeepsTheNewestHundredAndNoEmptyRecords)

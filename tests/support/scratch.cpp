@@ -36,3 +36,9 @@ QString BuildBinDir()
 {
     return QCoreApplication::applicationDirPath();
 }
+
+QByteArray FileContents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}

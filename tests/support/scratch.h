@@ -21,3 +21,6 @@ private:
 
 // The folder holding the test programs and the program's data files in the build tree.
 QString BuildBinDir();
+
+// The file's bytes, or "<absent>" when it cannot be read.
+QByteArray FileContents(const QString& path);

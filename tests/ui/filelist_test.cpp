@@ -112,7 +112,7 @@ TEST_F(FileListTest, DeleteDoubleClickAndClearAreRefusedWhileBusy)
 {
     WindowUnderTest w(settings);
     FillRows(*w, {u"/a.pdf"_s, u"/b.pdf"_s, u"/c.pdf"_s, u"/d.pdf"_s});
-    w->addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
+    w->passHost().addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
     w->ListView1->setFocus();
     {
         BusyState::Guard busy(w->busyState());
@@ -135,7 +135,7 @@ TEST_F(FileListTest, DeleteDoubleClickAndClearAreRefusedWhileBusy)
 
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_EQ(w->ListView1->count(), 0);
-    EXPECT_EQ(w->previewCount(), 1);
+    EXPECT_EQ(w->passHost().previewCount(), 1);
     QTest::keyClick(w->ListView1, Qt::Key_Delete);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
@@ -147,16 +147,16 @@ TEST_F(FileListTest, DraggingTheFirstRowDownOverThreeRowsMovesItOneSwapAtATime)
     FillRows(*w, {u"/1.pdf"_s, u"/2.pdf"_s, u"/3.pdf"_s, u"/4.pdf"_s, u"/5.pdf"_s});
     QWidget* viewport = w->ListView1->viewport();
     Press(viewport, RowCentre(*w, 1));
-    EXPECT_TRUE(w->ButtonIsDown);
-    EXPECT_EQ(w->DraggedItem.row(), 0);
+    EXPECT_TRUE(w->ListView1->ButtonIsDown);
+    EXPECT_EQ(w->ListView1->DraggedItem.row(), 0);
     EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
     for (int row = 2; row <= 4; ++row)
         MoveOver(viewport, RowCentre(*w, row), Qt::LeftButton, QPoint(300, 330));
     Release(viewport, RowCentre(*w, 4));
     EXPECT_EQ(Rows(*w), QStringList({u"/2.pdf"_s, u"/3.pdf"_s, u"/4.pdf"_s, u"/1.pdf"_s, u"/5.pdf"_s}));
     EXPECT_EQ(w->ListView1->selectedRow(), 4);
-    EXPECT_FALSE(w->ButtonIsDown);
-    EXPECT_EQ(w->DraggedItem.row(), 3);
+    EXPECT_FALSE(w->ListView1->ButtonIsDown);
+    EXPECT_EQ(w->ListView1->DraggedItem.row(), 3);
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 
     // Moving without a button held swaps nothing.
@@ -175,7 +175,7 @@ TEST_F(FileListTest, ARowIsNotDraggedOnceTheButtonWasReleasedElsewhere)
     for (int row = 2; row <= 3; ++row)
         MoveOver(viewport, RowCentre(*w, row), Qt::NoButton, QPoint(300, 330));
     EXPECT_EQ(Rows(*w), QStringList({u"/1.pdf"_s, u"/2.pdf"_s, u"/3.pdf"_s}));
-    EXPECT_FALSE(w->ButtonIsDown);
+    EXPECT_FALSE(w->ListView1->ButtonIsDown);
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -186,7 +186,7 @@ TEST_F(FileListTest, ARowDraggedOverTheSameTextSwapsNothing)
     QWidget* viewport = w->ListView1->viewport();
     Press(viewport, RowCentre(*w, 1));
     MoveOver(viewport, RowCentre(*w, 2), Qt::LeftButton, QPoint(300, 330));
-    EXPECT_EQ(w->DraggedItem.row(), 0);
+    EXPECT_EQ(w->ListView1->DraggedItem.row(), 0);
     EXPECT_EQ(w->ListView1->selectedRow(), 1);
     MoveOver(viewport, RowCentre(*w, 3), Qt::LeftButton, QPoint(300, 330));
     Release(viewport, RowCentre(*w, 3));

@@ -161,7 +161,7 @@ TEST(Form1StartUp, StoredChoicesComeBackAndSurviveTheStart)
     EXPECT_TRUE(ContentModeShown(*w));
     EXPECT_EQ(w->Text1->text(), u"%No:000% - half-typ"_s);
     EXPECT_EQ(settings.get(u"Combo1"_s, {}), u"13"_s);
-    EXPECT_EQ(w->namingChoice(), u"Content"_s);
+    EXPECT_EQ(w->passHost().namingChoice(), u"Content"_s);
     EXPECT_TRUE(messages.messages.isEmpty());
 
     // A stored first entry is kept too, though Qt had already picked it while filling.
@@ -259,7 +259,7 @@ TEST(Form1StartUp, SkinAndHandFollowTheFilesBesideTheProgram)
     plain->ListView1->append(u"/a.pdf"_s);
     const QPoint row = plain->ListView1->visualItemRect(plain->ListView1->topLevelItem(0)).center();
     Press(plain->ListView1->viewport(), row);
-    EXPECT_TRUE(plain->DraggedItem.isValid());
+    EXPECT_TRUE(plain->ListView1->DraggedItem.isValid());
     EXPECT_EQ(plain->ListView1->viewport()->cursor().shape(), Qt::ArrowCursor);
     Release(plain->ListView1->viewport(), row);
 

@@ -30,7 +30,6 @@ protected:
     {
         ResetQuitRequest();
         SetMessenger(&boxes);
-        w.form->setMessenger(&boxes);
         SetEventHook([this] {
             QCoreApplication::processEvents();
             if (onService)
@@ -92,10 +91,10 @@ TEST_F(WindowPassTest, PreviewAndRenameThroughTheButtons)
     EXPECT_FALSE(handDuringPass);
     EXPECT_EQ(w->ProgressBar1->text(), u"Progress Bar"_s);
     EXPECT_EQ(w->pointer(), Pointer::Default);
-    ASSERT_EQ(w->previewCount(), 2);
-    EXPECT_EQ(w->previewFrom(1), a);
-    EXPECT_EQ(w->previewTo(1), folder + u"/01 Annual Report.pdf"_s);
-    EXPECT_EQ(w->previewTo(2), folder + u"/02 Minutes- May_June.pdf"_s);
+    ASSERT_EQ(w->passHost().previewCount(), 2);
+    EXPECT_EQ(w->passHost().previewFrom(1), a);
+    EXPECT_EQ(w->passHost().previewTo(1), folder + u"/01 Annual Report.pdf"_s);
+    EXPECT_EQ(w->passHost().previewTo(2), folder + u"/02 Minutes- May_June.pdf"_s);
     EXPECT_TRUE(answerer.seen.isEmpty()) << seenTexts().join(u'|').toStdString();
 
     // After the pass the next movement over a button shows the hand again.
@@ -138,7 +137,7 @@ TEST_F(WindowPassTest, WhileAPassRunsOnlyAddingActs)
     EXPECT_EQ(w->ListView1->count(), 4);
     EXPECT_EQ(w->ListView1->at(4), scratch.file(u"added.pdf"_s));
     // The running pass reads the list afresh and meets the added file, which does not exist.
-    EXPECT_EQ(w->previewCount(), 3);
+    EXPECT_EQ(w->passHost().previewCount(), 3);
     // No samples question and no "Done.": only the preview's word on the file it could not find.
     EXPECT_EQ(seenTexts(), QStringList({scratch.file(u"added.pdf"_s) + u" not found."_s}));
 }
@@ -179,7 +178,7 @@ TEST_F(WindowPassTest, ClosingTheWindowDuringAPassEndsItAtOnceAndSilently)
     EXPECT_TRUE(QuitRequested());
     EXPECT_EQ(w.quitCalls, 1);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_LT(w->previewCount(), 5);
+    EXPECT_LT(w->passHost().previewCount(), 5);
     EXPECT_TRUE(answerer.seen.isEmpty()) << seenTexts().join(u'|').toStdString();
     EXPECT_FALSE(w->busy());
 }

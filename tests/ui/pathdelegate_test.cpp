@@ -98,8 +98,9 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
     const QString marked = folder + u"/Notes <b>draft<b> & more.pdf"_s;
     w->ListView1->append(folder + u"/Leaflet about renaming.pdf"_s);
     w->ListView1->append(marked);
-    w->addPreviewRow(kSample, u"/home/user/.local/share/pendrel/Samples/2019 Annual leaflet.pdf"_s);
-    w->addPreviewRow(marked, folder + u"/Ethanol & friends.pdf"_s);
+    w->passHost().addPreviewRow(kSample,
+                                u"/home/user/.local/share/pendrel/Samples/2019 Annual leaflet.pdf"_s);
+    w->passHost().addPreviewRow(marked, folder + u"/Ethanol & friends.pdf"_s);
 
     for (QTreeWidget* view :
          {static_cast<QTreeWidget*>(w->ListView1), static_cast<QTreeWidget*>(w->ListView2)}) {
@@ -126,8 +127,8 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
         EXPECT_EQ(TipOver(view, QPoint(10, view->viewport()->height() - 5)), view->toolTip());
     }
     // The passes still read whole paths.
-    EXPECT_EQ(w->fileAt(2), marked);
-    EXPECT_EQ(w->previewFrom(2), marked);
+    EXPECT_EQ(w->passHost().fileAt(2), marked);
+    EXPECT_EQ(w->passHost().previewFrom(2), marked);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

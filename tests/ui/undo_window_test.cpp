@@ -28,7 +28,6 @@ protected:
     {
         ResetQuitRequest();
         SetMessenger(&boxes);
-        w.form->setMessenger(&boxes);
         SetEventHook([] { QCoreApplication::processEvents(); });
     }
     void TearDown() override
@@ -61,7 +60,7 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
 
     QTest::mouseClick(w->PushButton3, Qt::LeftButton);
-    ASSERT_EQ(w->previewCount(), 4);
+    ASSERT_EQ(w->passHost().previewCount(), 4);
     const QStringList tips = {
         QString(),
         u"Keeps its name: row 1 takes this name first"_s,
@@ -84,7 +83,9 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
                                          u"  - a file named Held.pdf already exists"_s);
 
     // Ctrl+Z asks, No leaves everything; the context menu's entry asks again, Yes undoes.
-    const JournalRecord last = NewestUndoable(w->journalFolder());
+    const std::optional<JournalRecord> newest = NewestUndoable(w->passHost().journalFolder());
+    ASSERT_TRUE(newest);
+    const JournalRecord& last = *newest;
     const QString question = u"Undo the 2 renames made at "_s +
                              last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"?"_s;
     answerer.answers = {QMessageBox::No, QMessageBox::Yes};
@@ -109,7 +110,8 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
 TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
 {
     for (int i = 1; i <= 23; ++i)
-        w->addPreviewRow(scratch.file(u"gone %1.pdf"_s.arg(i, 2, 10, QChar(u'0'))), scratch.file(u"x.pdf"_s));
+        w->passHost().addPreviewRow(scratch.file(u"gone %1.pdf"_s.arg(i, 2, 10, QChar(u'0'))),
+                                    scratch.file(u"x.pdf"_s));
     QTest::mouseClick(w->PushButton5, Qt::LeftButton);
     ASSERT_EQ(answerer.seen.size(), 1);
     const QStringList lines = answerer.seen[0].text.split(u'\n');
@@ -125,7 +127,7 @@ TEST_F(WindowUndoTest, AnUnwritableRecordAsksBeforeRenamingWithoutOne)
     const QByteArray state = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", QFile::encodeName(scratch.file(u"state"_s)));
     const QString a = scratch.write(u"a.pdf"_s, "a");
-    w->addPreviewRow(a, scratch.file(u"b.pdf"_s));
+    w->passHost().addPreviewRow(a, scratch.file(u"b.pdf"_s));
     answerer.answers = {QMessageBox::No};
     QTest::mouseClick(w->PushButton5, Qt::LeftButton);
     qputenv("XDG_STATE_HOME", state);

@@ -79,17 +79,3 @@ void DoubleClick(QWidget* widget, QPoint pos)
     Release(widget, pos);
 }
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '{';
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        *os << (i ? ", " : "");
-        PrintTo(list[i], os);
-    }
-    *os << '}';
-}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/settings.h"
+#include "tests/support/qstringprint.h"
 #include "ui/form1.h"
+#include "ui/windowpasshost.h"
 #include "ui/windowseams.h"
 
 #include <QList>
@@ -103,8 +105,6 @@ void Release(QWidget* widget, QPoint pos);
 void DoubleClick(QWidget* widget, QPoint pos);
 
 // Readable failures.
-void PrintTo(const QString& text, std::ostream* os);
-void PrintTo(const QStringList& list, std::ostream* os);
 
 // The folder holding the shipped data files in the build tree.
 QString ShippedDataFolder();

@@ -1,0 +1,40 @@
+#include "tests/cli/clirun.h"
+
+#include "tests/support/scratch.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+QProcess* StartCli(const QStringList& args, const QString& cwd, const QProcessEnvironment& env)
+{
+    auto* p = new QProcess;
+    p->setWorkingDirectory(cwd);
+    if (!env.isEmpty())
+        p->setProcessEnvironment(env);
+    p->start(BuildBinDir() + u"/pendrel-cli"_s, args);
+    return p;
+}
+
+CliRun FinishCli(QProcess* p)
+{
+    CliRun r;
+    if (!p->waitForFinished(120000))
+        ADD_FAILURE() << "pendrel-cli did not finish";
+    r.code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    r.out = QString::fromUtf8(p->readAllStandardOutput());
+    r.err = QString::fromUtf8(p->readAllStandardError());
+    delete p;
+    return r;
+}
+
+CliRun RunCli(const QStringList& args, const QString& cwd, const QByteArray& input,
+              const QProcessEnvironment& env)
+{
+    QProcess* p = StartCli(args, cwd, env);
+    if (!input.isNull()) {
+        p->write(input);
+        p->closeWriteChannel();
+    }
+    return FinishCli(p);
+}

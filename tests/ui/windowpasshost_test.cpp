@@ -1,0 +1,91 @@
+// The window's pass host as the passes' messenger: its messages follow the rows before them, reach
+// the user through the messenger the program installed, and stop once the user is leaving.
+
+#include "common/branding.h"
+#include "common/events.h"
+#include "engine/passes/passsteps.h"
+#include "tests/support/recordingmessenger.h"
+#include "tests/ui/windowtesting.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Notes how many preview rows the list showed when each message came.
+class RowsAtMessage : public Messenger
+{
+public:
+    explicit RowsAtMessage(const QTreeWidget& list) : m_list(list) {}
+    void showMessage(const QString&, const QString&, MessageIcon) override
+    {
+        rows.append(m_list.topLevelItemCount());
+    }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    QList<int> rows;
+
+private:
+    const QTreeWidget& m_list;
+};
+
+class WindowPassHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetQuitRequest(); }
+    void TearDown() override { ResetQuitRequest(); }
+
+    MemorySettingsStore settings;
+};
+
+TEST_F(WindowPassHostTest, AMessageComesAfterTheRowsBeforeIt)
+{
+    WindowUnderTest w(settings);
+    RowsAtMessage seen(*w->ListView2);
+    SetMessenger(&seen);
+    WindowPassHost& host = w->passHost();
+    host.addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
+    host.addPreviewRow(u"/b.pdf"_s, u"/B.pdf"_s);
+    host.showMessage(u"first"_s, ApplicationTitle(), MessageIcon::None);
+    host.addPreviewRow(u"/c.pdf"_s, u"/C.pdf"_s);
+    host.showMessage(u"second"_s, ApplicationTitle(), MessageIcon::Warning);
+    SetMessenger(nullptr);
+    EXPECT_EQ(seen.rows, QList<int>({2, 3}));
+}
+
+// The program installs its message boxes once the window is made, and every pass installs the host
+// in their place while it runs.
+TEST_F(WindowPassHostTest, MessagesReachTheMessengerInstalledBeforeThePass)
+{
+    WindowUnderTest w(settings);
+    RecordingMessenger user;
+    user.answers = {true};
+    WindowPassHost& host = w->passHost();
+    host.showMessage(u"before"_s, ApplicationTitle(), MessageIcon::None);
+    host.passStarting();
+    {
+        MessengerScope pass(host);
+        ShowMessage(u"during"_s);
+        EXPECT_TRUE(messenger().askYesNo(u"asked"_s, ApplicationTitle()));
+    }
+    ASSERT_EQ(user.texts(), QStringList({u"before"_s, u"during"_s, u"asked"_s}));
+    EXPECT_TRUE(user.messages[2].question);
+}
+
+TEST_F(WindowPassHostTest, NothingIsSaidOnceTheUserIsLeaving)
+{
+    RecordingMessenger user;
+    user.answers = {true};
+    WindowUnderTest w(settings);
+    WindowPassHost& host = w->passHost();
+    host.addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
+    RequestQuit();
+    host.showMessage(u"gone"_s, ApplicationTitle(), MessageIcon::Warning);
+    EXPECT_FALSE(host.askYesNo(u"still there?"_s, ApplicationTitle()));
+    EXPECT_TRUE(user.messages.isEmpty());
+    // The rows are shown all the same.
+    EXPECT_EQ(w->ListView2->topLevelItemCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/messenger.h"
+#include "engine/passes/passhost.h"
+#include "ui/previewrows.h"
+#include "ui/textprogressbar.h"
+
+class Form1;
+
+// The passes' host in the window: it lends them the window's lists, naming controls, progress
+// bar and busy pointer, and it is their messenger, so a message follows the rows before it and
+// nothing is said once the user is leaving.
+class WindowPassHost : public PassHost, public Messenger
+{
+public:
+    // Messages reach the user through the messenger the program installed.
+    explicit WindowPassHost(Form1& form);
+
+    // A pass installs its messenger, this host, process-wide while it runs: the user is reached
+    // through the one installed when the pass began.
+    void passStarting();
+    // Hands the pending preview rows to the list.
+    void flushRows() { m_rows.flush(); }
+
+    void showMessage(const QString& text, const QString& caption, MessageIcon icon) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+
+    int fileCount() override;
+    QString fileAt(int i) override;
+    QString namingChoice() override;
+    QString templateText() override;
+    QString positionText() override;
+    QString lengthText() override;
+    void clearPreview() override;
+    void addPreviewRow(const QString& from, const QString& to) override;
+    int previewCount() override;
+    QString previewFrom(int i) override;
+    QString previewTo(int i) override;
+    ProgressBar& progressBar() override { return m_progress; }
+    void setBusy(bool busy) override;
+    void setPreviewOutcomes(const QList<RowOutcome>& outcomes) override;
+    int keptLinesShown() override { return 20; }
+
+private:
+    Messenger& user();
+
+    Form1& m_form;
+    Messenger* m_installedBeforePass;
+    PreviewRows m_rows;
+    ProgressBarAdapter m_progress;
+};
