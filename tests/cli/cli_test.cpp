@@ -4,7 +4,7 @@
 #include "common/folderlock.h"
 #include "engine/tools/pdftools.h"
 #include "tests/cli/clirun.h"
-#include "tests/passes/pdffiles.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 

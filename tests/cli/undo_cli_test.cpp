@@ -4,7 +4,7 @@
 #include "engine/journal/journal.h"
 #include "engine/plan/planformat.h"
 #include "tests/cli/clirun.h"
-#include "tests/passes/pdffiles.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 

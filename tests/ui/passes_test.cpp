@@ -1,7 +1,7 @@
 #include "common/branding.h"
 #include "common/events.h"
 #include "filelist/samples.h"
-#include "tests/passes/pdffiles.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/recordingmessenger.h"
 #include "tests/support/scratch.h"
 #include "tests/ui/windowtesting.h"

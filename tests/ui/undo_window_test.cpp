@@ -4,7 +4,7 @@
 #include "common/branding.h"
 #include "common/events.h"
 #include "engine/journal/journal.h"
-#include "tests/passes/pdffiles.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/scratch.h"
 #include "tests/ui/windowtesting.h"
 #include "ui/boxmessenger.h"

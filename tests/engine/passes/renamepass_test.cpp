@@ -1,7 +1,7 @@
 #include "common/branding.h"
 #include "common/errorreport.h"
 #include "engine/passes/passes.h"
-#include "tests/passes/fakehost.h"
+#include "tests/support/fakehost.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 

@@ -4,7 +4,7 @@
 #include "engine/plan/outcome.h"
 #include "engine/plan/outcometext.h"
 #include "engine/passes/passes.h"
-#include "tests/passes/fakehost.h"
+#include "tests/support/fakehost.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 

@@ -5,9 +5,9 @@
 #include "engine/tools/pdftools.h"
 #include "engine/tools/resultcache.h"
 #include "engine/tools/toolfetch.h"
-#include "tests/passes/countingstarter.h"
-#include "tests/passes/fakehost.h"
-#include "tests/passes/pdffiles.h"
+#include "tests/support/countingstarter.h"
+#include "tests/support/fakehost.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 

@@ -3,8 +3,8 @@
 #include "common/runner.h"
 #include "engine/passes/passes.h"
 #include "engine/tools/pdftools.h"
-#include "tests/passes/fakehost.h"
-#include "tests/passes/pdffiles.h"
+#include "tests/support/fakehost.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
 

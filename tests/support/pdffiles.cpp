@@ -1,4 +1,4 @@
-#include "tests/passes/pdffiles.h"
+#include "tests/support/pdffiles.h"
 
 #include "fixtures/pdfwriter.h"
 #include "tests/support/scratch.h"
