@@ -56,6 +56,8 @@ QString CleanName(const QString& text)
         {u'/', u"_"_s},     {u'\\', u"_"_s},    {u'*', u"_"_s},     {u':', u"-"_s},
         {u'?', u"_"_s},     {u'<', u"_"_s},     {u'>', u"_"_s},     {u'|', u"_"_s},
         {u'\t', QString()}, {u'\r', QString()}, {u'\n', QString()},
+        // A NUL would end the name early at the file system, renaming the file to something else.
+        {QChar(u'\0'), QString()},
     };
     QString name = text;
     for (const auto& [from, to] : table)

@@ -122,7 +122,8 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
         for (const auto& l : labels) {
             if (!line.contains(l.label))
                 continue;
-            const QString value = TrimSpaces(QString(line).remove(l.label));
+            // A NUL in a field would reach the file system's name for the file and cut it short there.
+            const QString value = TrimSpaces(QString(line).remove(l.label).remove(QChar(u'\0')));
             if (l.field) {
                 info.*l.field = value;
                 continue;

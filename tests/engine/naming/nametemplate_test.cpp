@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"a dot after a blank stays", u" .%Title%"_s, u"/D/x.pdf"_s, titled(u"x"_s), 1, u" .x"_s,
          u"/D/ .x.pdf"_s},
         {"a dot from a cleaned-away tab", u"\t.x"_s, u"/D/x.pdf"_s, {}, 1, u"_x"_s, u"/D/_x.pdf"_s},
+        {"a NUL in the template or a value", u"%Title%\0!"_s, u"/D/x.pdf"_s, titled(u"a\0b"_s), 1, u"ab!"_s,
+         u"/D/ab!.pdf"_s},
     }));
 
 TEST(NameTemplate, EveryNumberingWidth)
@@ -165,6 +167,8 @@ TEST(NameTemplate, CleanNameTable)
     } cases[] = {
         {u"a/b\\c*d:e?f<g>h|i"_s, u"a_b_c_d-e_f_g_h_i"_s},
         {u"\ta\r\nb\t"_s, u"ab"_s},
+        {u"a\0b\0"_s, u"ab"_s},
+        {u"\0.x"_s, u"_x"_s},
         // Everything else passes: quotes, percent signs, blanks at either end, other control characters.
         {u"  \"%x%\" \x01\x0c\x7f "_s, u"  \"%x%\" \x01\x0c\x7f "_s},
         {u"é 😀 ü"_s, u"é 😀 ü"_s},

@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
          Fields({{&D::date, u""_s}, {&D::time, u"00:38:22 AM"_s}})},
         {"an unrecognised date keeps the Time it started with", u"ModDate: soon\n"_s,
          Fields({{&D::time, u"01:02:03 AM"_s}}), Fields({{&D::date, u"x"_s}, {&D::time, u"01:02:03 AM"_s}})},
+        {"a NUL in a value goes, and the spaces around it are trimmed",
+         u"Title:   \0 Annual\0 report \0\nAuthor: \0\n"_s,
+         Fields({{&D::title, u"Annual report"_s}, {&D::author, u""_s}})},
         {"File size keeps its unit word", u"File size:      1234 bytes\n"_s,
          Fields({{&D::fileSize, u"1234 bytes"_s}})},
     }));
