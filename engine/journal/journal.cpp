@@ -19,6 +19,7 @@ const QByteArray kHeader = "# pendrel journal\t";
 const QByteArray kUndoOf = "# undo of\t";
 const QByteArray kRenamed = "# renamed\t";
 const QByteArray kUndone = "# undone\t";
+const QByteArray kNotRenamed = "# not renamed";
 
 QString isoTime(const QDateTime& t)
 {
@@ -66,6 +67,8 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
     if (!bytes.startsWith(kHeader))
         return std::nullopt;
     QByteArray rows;
+    QList<qsizetype> notRenamed; // indexes of rows
+    qsizetype rowCount = 0;
     // A last line without its LF was cut short by a crash; its rename was never tried.
     const qsizetype end = bytes.lastIndexOf('\n') + 1;
     for (qsizetype at = 0; at < end;) {
@@ -82,17 +85,25 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
             r.undone = true;
             r.undoneAt =
                 QDateTime::fromString(QString::fromUtf8(line.mid(kUndone.size())), Qt::ISODateWithMs);
-        } else if (!line.startsWith('#'))
+        } else if (line == kNotRenamed) {
+            if (rowCount > 0)
+                notRenamed.append(rowCount - 1);
+        } else if (!line.startsWith('#')) {
             rows += line + '\n';
+            ++rowCount;
+        }
     }
     const PlanParse plan = ParsePlan(QString::fromUtf8(rows));
-    if (plan.errorLine > 0 || !r.start.isValid())
+    if (plan.errorLine > 0 || !r.start.isValid() || plan.rows.size() != rowCount)
         return std::nullopt;
     // Passes record whole paths; a relative one would be taken against whatever folder undo runs in.
-    for (const PlanRow& row : plan.rows)
+    for (const PlanRow& row : plan.rows) {
         if (!QDir::isAbsolutePath(row.from) || !QDir::isAbsolutePath(row.to))
             return std::nullopt;
-    r.rows = plan.rows;
+        r.rows.append({row});
+    }
+    for (const qsizetype i : notRenamed)
+        r.rows[i].notRenamed = true;
     r.id = id;
     return r;
 }
@@ -106,6 +117,22 @@ QStringList journalIds(const QString& folder)
     // IDs are start times of one fixed width, so their order is the order of the passes.
     std::sort(ids.begin(), ids.end(), std::greater<>());
     return ids;
+}
+
+// The head of a record is enough to tell an undo's, without reading every row of every record.
+QString undoOfIn(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(4096);
+    const qsizetype second = head.indexOf('\n') + 1;
+    if (second == 0 || !head.startsWith(kHeader) || head.mid(second, kUndoOf.size()) != kUndoOf)
+        return {};
+    const qsizetype end = head.indexOf('\n', second);
+    if (end < 0)
+        return {};
+    return QString::fromUtf8(head.mid(second + kUndoOf.size(), end - second - kUndoOf.size()));
 }
 
 QByteArray readAll(const QString& path)
@@ -171,12 +198,19 @@ Result<void> JournalWriter::append(const QString& from, const QString& to)
     return writeAll(FormatPlanRow(from, to).toUtf8());
 }
 
+Result<void> JournalWriter::notRenamed()
+{
+    return writeAll(kNotRenamed + '\n');
+}
+
 Result<void> JournalWriter::finish(int renamed)
 {
     if (m_fd < 0)
         return Failure{u"Pendrel's undo record "_s + m_path + u" is not open"_s};
     Result<void> ok;
-    if (m_rows == 0) {
+    // A pass whose every rename failed has nothing to take back; kept, it would be the one an
+    // undo takes, and that undo would move nothing and mark it done instead of the pass before.
+    if (m_rows == 0 || renamed == 0) {
         ::close(m_fd);
         ::unlink(QFile::encodeName(m_path).constData());
     } else {
@@ -216,8 +250,9 @@ std::optional<JournalRecord> NewestUndoable(const QString& folder)
 {
     for (const QString& id : journalIds(folder)) {
         std::optional<JournalRecord> r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
-        // A pass killed before its first rename left nothing to take back.
-        if (r && r->undoOf.isEmpty() && !r->undone && !r->rows.isEmpty())
+        // A pass killed before its first rename left nothing to take back, nor one whose every
+        // rename failed.
+        if (r && r->undoOf.isEmpty() && !r->undone && !r->rows.isEmpty() && r->renamed != 0)
             return r;
     }
     return std::nullopt;
@@ -246,7 +281,24 @@ Result<void> MarkJournalUndone(const QString& folder, const QString& id, const Q
 
 void PruneJournals(const QString& folder, int keep)
 {
-    const QStringList ids = journalIds(folder);
-    for (qsizetype i = keep; i < ids.size(); ++i)
-        ::unlink(QFile::encodeName(JoinPath(folder, ids.at(i) + kSuffix)).constData());
+    // Undoing is no pass of its own to the user: only passes count, and the record of an undo
+    // goes with the pass it took back.
+    QStringList passes;
+    QList<std::pair<QString, QString>> undos; // ID, the pass it took back
+    for (const QString& id : journalIds(folder)) {
+        const QString undoOf = undoOfIn(JoinPath(folder, id + kSuffix));
+        if (undoOf.isEmpty())
+            passes.append(id);
+        else
+            undos.append({id, undoOf});
+    }
+    const auto remove = [&](const QString& id) {
+        ::unlink(QFile::encodeName(JoinPath(folder, id + kSuffix)).constData());
+    };
+    for (qsizetype i = keep; i < passes.size(); ++i)
+        remove(passes.at(i));
+    passes = passes.mid(0, keep);
+    for (const auto& [id, undoOf] : undos)
+        if (!passes.contains(undoOf))
+            remove(id);
 }

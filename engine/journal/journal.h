@@ -14,6 +14,7 @@
 //   # pendrel journal<TAB>START (UTC, ISO 8601 with milliseconds)
 //   # undo of<TAB>ID                  (only in the record of an undo)
 //   FROM<TAB>TO ...
+//   # not renamed                     (right after a row whose rename was tried and not made)
 //   # renamed<TAB>N                   (when the pass ended; absent after a crash or a kill)
 //   # undone<TAB>TIME                 (appended once the pass has been undone)
 //
@@ -36,8 +37,10 @@ public:
     Result<void> open(const QString& folder, const QDateTime& start, const QString& undoOf = {});
     // One write, no sync: the row is on record before its rename is tried.
     Result<void> append(const QString& from, const QString& to);
-    // Ends the record with the count and one sync. A record without rows is removed, and only
-    // the newest kJournalsKept records are kept.
+    // The rename of the row appended last was tried and not made.
+    Result<void> notRenamed();
+    // Ends the record with the count and one sync. A record of no renames is removed, and only
+    // the newest kJournalsKept passes are kept, with the undo records of those.
     Result<void> finish(int renamed);
 
     bool isOpen() const { return m_fd >= 0; }
@@ -53,13 +56,18 @@ private:
     QString m_id;
 };
 
+struct JournalRow : PlanRow
+{
+    bool notRenamed = false; // its rename was tried and not made
+};
+
 struct JournalRecord
 {
     QString id;
     QDateTime start;
-    QString undoOf;      // the pass this one undid, for the record of an undo
-    QList<PlanRow> rows; // in the order they were written
-    int renamed = -1;    // the count written at the end; -1 when the pass never got there
+    QString undoOf;         // the pass this one undid, for the record of an undo
+    QList<JournalRow> rows; // in the order they were written
+    int renamed = -1;       // the count written at the end; -1 when the pass never got there
     bool undone = false;
     QDateTime undoneAt;
 
@@ -73,7 +81,7 @@ std::optional<JournalRecord> ParseJournal(const QString& id, const QByteArray& b
 QList<JournalRecord> ReadJournals(const QString& folder);
 // Nothing when there is no such record.
 std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id);
-// The newest pass with renames on record that is no undo and has not been undone, if any.
+// The newest pass that renamed something, is no undo and has not been undone, if any.
 std::optional<JournalRecord> NewestUndoable(const QString& folder);
 Result<void> MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when);
 void PruneJournals(const QString& folder, int keep = kJournalsKept);

@@ -109,7 +109,8 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
         if (journal.isOpen()) {
             if (const Result<void> kept = journal.append(source, target); !kept) {
                 result.journalFailed = true;
-                Tell(context, kept.failure().reason + u"\nThe renames stopped there; those made so far can be undone."_s);
+                Tell(context, kept.failure().reason +
+                                  u"\nThe renames stopped there; those made so far can be undone."_s);
                 break;
             }
         }
@@ -124,10 +125,20 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
             ++result.renamed;
             result.done.append({source, target});
             rows.renamed(i, source, target);
-        } else if (asked) {
+            continue;
+        }
+        if (asked)
             result.kept.append({source, rows.raceReason(target)});
-        } else {
+        else
             ++result.failed;
+        // An undo passes over a row so marked, whatever holds either name by then.
+        if (journal.isOpen()) {
+            if (const Result<void> kept = journal.notRenamed(); !kept) {
+                result.journalFailed = true;
+                Tell(context, kept.failure().reason +
+                                  u"\nThe renames stopped there; those made so far can be undone."_s);
+                break;
+            }
         }
     }
     endJournal();

@@ -15,13 +15,15 @@ namespace {
 class ReversedRows : public RenameRows
 {
 public:
-    explicit ReversedRows(const QList<PlanRow>& rows) : m_rows(rows) {}
+    explicit ReversedRows(const QList<JournalRow>& rows) : m_rows(rows) {}
 
     int count() override { return int(m_rows.size()); }
     QString from(int i) override { return m_rows.at(m_rows.size() - i).to; }
     QString to(int i) override { return m_rows.at(m_rows.size() - i).from; }
-    Step judge(int, const QString& from, const QString& to) override
+    Step judge(int i, const QString& from, const QString& to) override
     {
+        if (row(i).notRenamed)
+            return {Step::Pass, {}};
         const bool renamedFile = IsExistingFile(from);
         const bool oldNameHeld = NameHeld(to);
         if (!renamedFile && oldNameHeld && !NameHeld(from))
@@ -36,7 +38,9 @@ public:
     QString raceReason(const QString&) override { return u"the old name is taken by now"_s; }
 
 private:
-    const QList<PlanRow>& m_rows;
+    const JournalRow& row(int i) const { return m_rows.at(m_rows.size() - i); }
+
+    const QList<JournalRow>& m_rows;
 };
 } // namespace
 

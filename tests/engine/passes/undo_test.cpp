@@ -207,6 +207,51 @@ TEST(Undo, APartlyUndonePassIsTakenUpAgainAndNeverSkipped)
     EXPECT_EQ(FileContents(a), "a");
 }
 
+TEST(Undo, APassThatRenamedNothingIsNoPassToUndo)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const RenameResult first = p.rename({{a, b}});
+    ASSERT_EQ(first.renamed, 1);
+    // Its row is on record before the rename is tried, and the rename fails: no such folder.
+    const QString c = p.s.write(u"c.pdf"_s, "c");
+    const RenameResult failed = p.rename({{c, p.s.file(u"nofolder/c.pdf"_s)}});
+    ASSERT_EQ(failed.failed, 1);
+    EXPECT_FALSE(ReadJournal(p.host.journalDir, failed.journalId));
+    ASSERT_EQ(ReadJournals(p.host.journalDir).size(), 1);
+
+    const RenameResult undone = p.undo();
+    EXPECT_EQ(undone.renamed, 1);
+    EXPECT_EQ(FileContents(a), "a");
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, first.journalId).value_or(JournalRecord{}).undone);
+}
+
+TEST(Undo, ARowWhoseRenameFailedIsPassedOverWhateverHoldsItsNamesLater)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString c = p.s.write(u"c.pdf"_s, "c");
+    const QString lateFolder = p.s.file(u"later"_s);
+    const RenameResult done = p.rename({{a, p.s.file(u"b.pdf"_s)}, {c, lateFolder + u"/d.pdf"_s}});
+    ASSERT_EQ(done.renamed, 1);
+    ASSERT_EQ(done.failed, 1);
+    const JournalRecord record = ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{});
+    ASSERT_EQ(record.rows.size(), 2);
+    EXPECT_FALSE(record.rows.at(0).notRenamed);
+    EXPECT_TRUE(record.rows.at(1).notRenamed);
+    // The name the failed rename wanted is taken now by a file that never was c.pdf.
+    p.s.write(u"later/d.pdf"_s, "stranger");
+
+    const RenameResult undone = p.undo();
+    EXPECT_EQ(undone.renamed, 1);
+    EXPECT_TRUE(undone.kept.isEmpty());
+    EXPECT_EQ(FileContents(a), "a");
+    EXPECT_EQ(FileContents(c), "c");
+    EXPECT_EQ(FileContents(lateFolder + u"/d.pdf"_s), "stranger");
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
+}
+
 TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
 {
     Pass p;
@@ -221,7 +266,8 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
             QFile::encodeName(p.s.file(u"B.pdf"_s)) + "\n/half/written\t/ro");
     f.close();
 
-    const JournalRecord r = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
+    const JournalRecord r =
+        ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_EQ(r.renamed, -1);
     EXPECT_EQ(r.renameCount(), 2);
 
@@ -231,7 +277,8 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
     EXPECT_EQ(FileContents(p.s.file(u"a.pdf"_s)), "a");
     EXPECT_EQ(FileContents(b), "b");
     // The mark replaces the half row instead of joining it into a row of its own.
-    const JournalRecord marked = ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
+    const JournalRecord marked =
+        ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_TRUE(marked.undone);
     EXPECT_EQ(marked.renameCount(), 2);
 }
