@@ -490,7 +490,12 @@ void Form1::UndoLastRenames()
 {
     if (m_busy.busy())
         return;
-    const std::optional<JournalRecord> newest = NewestUndoable(m_host->journalFolder());
+    const Result<std::optional<JournalRecord>> found = FindNewestUndoable(m_host->journalFolder());
+    if (!found) {
+        m_host->showMessage(found.failure().reason + u'.', ApplicationTitle(), MessageIcon::None);
+        return;
+    }
+    const std::optional<JournalRecord>& newest = *found;
     if (!newest) {
         m_host->showMessage(u"There are no renames to undo."_s, ApplicationTitle(), MessageIcon::None);
         return;

@@ -111,7 +111,9 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
 QStringList journalIds(const QString& folder)
 {
     QStringList ids;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    // Whatever holds a record's name is seen, so that no odd file there is silently passed over.
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         if (isJournalName(name))
             ids.append(name.chopped(kSuffix.size()));
     // IDs are start times of one fixed width, so their order is the order of the passes.
@@ -122,10 +124,16 @@ QStringList journalIds(const QString& folder)
 // The head of a record is enough to tell an undo's, without reading every row of every record.
 QString undoOfIn(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return {};
-    const QByteArray head = f.read(4096);
+    struct stat st
+    {
+    };
+    QByteArray head(4096, Qt::Uninitialized);
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head.data(), 4096, 0) : -1;
+    ::close(fd);
+    head.truncate(qsizetype(std::max<ssize_t>(got, 0)));
     const qsizetype second = head.indexOf('\n') + 1;
     if (second == 0 || !head.startsWith(kHeader) || head.mid(second, kUndoOf.size()) != kUndoOf)
         return {};
@@ -135,10 +143,85 @@ QString undoOfIn(const QString& path)
     return QString::fromUtf8(head.mid(second + kUndoOf.size(), end - second - kUndoOf.size()));
 }
 
-QByteArray readAll(const QString& path)
+Failure refusedRecord(const QString& path, const QString& why)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return {u"Pendrel cannot use its undo record "_s + path + u": "_s + why};
+}
+
+// Undo moves files as a record says, so a record someone else could have written is no record.
+QString untrusted(const struct stat& st)
+{
+    if (st.st_uid != ::geteuid())
+        return u"it belongs to another user"_s;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return u"other users may write it"_s;
+    return {};
+}
+
+Result<void> checkFolder(const QString& folder)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return errno == ENOENT ? Result<void>() : failure(u"Pendrel cannot use the folder of its undo records, "_s + folder, errno);
+    QString why = S_ISDIR(st.st_mode) ? untrusted(st) : u"it is not a folder"_s;
+    if (why.isEmpty())
+        return {};
+    return Failure{u"Pendrel cannot use the folder of its undo records, "_s + folder + u": "_s + why};
+}
+
+// The bytes of the record at path, nothing when no file has that name, or why it is no record to use.
+Result<std::optional<QByteArray>> readRecord(const QString& path)
+{
+    // O_NONBLOCK: a FIFO under a record's name must not hang the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::optional<QByteArray>();
+        if (errno == ELOOP)
+            return refusedRecord(path, u"it is a link"_s);
+        return refusedRecord(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat st
+    {
+    };
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(st.st_mode))
+        why = u"it is not a regular file"_s;
+    else if (why = untrusted(st); why.isEmpty() && st.st_size > kJournalSizeLimit)
+        why = u"it is larger than any record"_s;
+    QByteArray bytes;
+    if (why.isEmpty()) {
+        QFile f;
+        if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            bytes = f.read(kJournalSizeLimit + 1);
+        if (f.error() != QFileDevice::NoError)
+            why = f.errorString();
+        else if (bytes.size() > kJournalSizeLimit)
+            why = u"it is larger than any record"_s;
+    }
+    ::close(fd);
+    if (!why.isEmpty())
+        return refusedRecord(path, why);
+    return std::optional<QByteArray>(std::move(bytes));
+}
+
+// The record of that ID, nothing when no file has its name, or why the file is no record to use.
+Result<std::optional<JournalRecord>> loadRecord(const QString& folder, const QString& id)
+{
+    const QString path = JoinPath(folder, id + kSuffix);
+    const Result<std::optional<QByteArray>> bytes = readRecord(path);
+    if (!bytes)
+        return bytes.failure();
+    if (!bytes->has_value())
+        return std::optional<JournalRecord>();
+    std::optional<JournalRecord> r = parse(id, **bytes);
+    if (!r)
+        return refusedRecord(path, u"it does not read as one"_s);
+    return r;
 }
 } // namespace
 
@@ -162,6 +245,8 @@ Result<void> JournalWriter::open(const QString& folder, const QDateTime& start, 
     m_folder = folder;
     if (const int error = makePrivateFolders(folder))
         return failure(u"Pendrel cannot make the folder of its undo records, "_s + folder, error);
+    if (const Result<void> trusted = checkFolder(folder); !trusted)
+        return trusted;
     // Two passes that start within the same millisecond get neighbouring IDs.
     QDateTime t = start.toUTC();
     for (int tries = 0; tries < 1000; ++tries, t = t.addMSecs(1)) {
@@ -232,50 +317,85 @@ std::optional<JournalRecord> ParseJournal(const QString& id, const QByteArray& b
 QList<JournalRecord> ReadJournals(const QString& folder)
 {
     QList<JournalRecord> out;
+    if (!checkFolder(folder))
+        return out;
     for (const QString& id : journalIds(folder)) {
-        if (std::optional<JournalRecord> r = parse(id, readAll(JoinPath(folder, id + kSuffix))))
-            out.append(std::move(*r));
+        const Result<std::optional<JournalRecord>> r = loadRecord(folder, id);
+        if (r && r->has_value())
+            out.append(**r);
     }
     return out;
 }
 
-std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id)
+Result<std::optional<JournalRecord>> LoadJournal(const QString& folder, const QString& id)
 {
     if (id.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
-        return std::nullopt;
-    return parse(id, readAll(JoinPath(folder, id + kSuffix)));
+        return std::optional<JournalRecord>();
+    if (const Result<void> trusted = checkFolder(folder); !trusted)
+        return trusted.failure();
+    return loadRecord(folder, id);
+}
+
+Result<std::optional<JournalRecord>> FindNewestUndoable(const QString& folder)
+{
+    if (const Result<void> trusted = checkFolder(folder); !trusted)
+        return trusted.failure();
+    for (const QString& id : journalIds(folder)) {
+        Result<std::optional<JournalRecord>> r = loadRecord(folder, id);
+        if (!r)
+            return r;
+        if (!r->has_value())
+            continue; // pruned meanwhile
+        const JournalRecord& record = **r;
+        // A pass killed before its first rename left nothing to take back, nor one whose every
+        // rename failed.
+        if (record.undoOf.isEmpty() && !record.undone && !record.rows.isEmpty() && record.renamed != 0)
+            return r;
+    }
+    return std::optional<JournalRecord>();
+}
+
+std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id)
+{
+    const Result<std::optional<JournalRecord>> r = LoadJournal(folder, id);
+    return r ? *r : std::nullopt;
 }
 
 std::optional<JournalRecord> NewestUndoable(const QString& folder)
 {
-    for (const QString& id : journalIds(folder)) {
-        std::optional<JournalRecord> r = parse(id, readAll(JoinPath(folder, id + kSuffix)));
-        // A pass killed before its first rename left nothing to take back, nor one whose every
-        // rename failed.
-        if (r && r->undoOf.isEmpty() && !r->undone && !r->rows.isEmpty() && r->renamed != 0)
-            return r;
-    }
-    return std::nullopt;
+    const Result<std::optional<JournalRecord>> r = FindNewestUndoable(folder);
+    return r ? *r : std::nullopt;
 }
 
 Result<void> MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when)
 {
     const QString name = JoinPath(folder, id + kSuffix);
-    const QByteArray path = QFile::encodeName(name);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    const auto cannot = [&](int error) {
+        return failure(u"Pendrel cannot mark its undo record "_s + name + u" as undone"_s, error);
+    };
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return failure(u"Pendrel cannot mark its undo record "_s + name + u" as undone"_s, errno);
+        return cannot(errno);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !untrusted(st).isEmpty() ||
+        st.st_size > kJournalSizeLimit) {
+        ::close(fd);
+        return cannot(EPERM);
+    }
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    const bool read = ::pread(fd, bytes.data(), size_t(bytes.size()), 0) == bytes.size();
     // A record cut short by a crash ends in half a row, whose rename was never tried: it goes, so
     // that the mark starts a line of its own instead of joining the half row into a false one.
-    const QByteArray bytes = readAll(name);
     const off_t end = off_t(bytes.lastIndexOf('\n') + 1);
     const QByteArray line = kUndone + isoTime(when).toUtf8() + '\n';
-    const bool ok = ::ftruncate(fd, end) == 0 && ::lseek(fd, end, SEEK_SET) == end &&
-                    ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
-    const int error = errno;
+    const bool ok = read && ::ftruncate(fd, end) == 0 &&
+                    ::pwrite(fd, line.constData(), size_t(line.size()), end) == line.size() && ::fsync(fd) == 0;
+    const int error = read ? errno : EIO;
     ::close(fd);
     if (!ok)
-        return failure(u"Pendrel cannot mark its undo record "_s + name + u" as undone"_s, error);
+        return cannot(error);
     return {};
 }
 

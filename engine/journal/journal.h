@@ -21,6 +21,8 @@
 // The rows come from absolute paths, so no row begins with '#'.
 
 inline constexpr int kJournalsKept = 100;
+// No pass writes more; a larger file under a record's name is none of ours.
+inline constexpr qint64 kJournalSizeLimit = qint64(64) << 20;
 
 // $XDG_STATE_HOME/pendrel/journal, or ~/.local/state/pendrel/journal when that is unset.
 QString JournalFolder();
@@ -77,11 +79,17 @@ struct JournalRecord
 
 // The record a journal file's bytes hold; nothing when they hold no sound record.
 std::optional<JournalRecord> ParseJournal(const QString& id, const QByteArray& bytes);
-// Every readable record, newest first.
+// Records are read only from a folder that is the user's and that nobody else may write in, and only
+// when they are regular files of the user that nobody else may write, no larger than the limit.
+// Every such record that reads as one, newest first.
 QList<JournalRecord> ReadJournals(const QString& folder);
-// Nothing when there is no such record.
+// Nothing when there is no such record, or why the file of that ID cannot be used.
+Result<std::optional<JournalRecord>> LoadJournal(const QString& folder, const QString& id);
+// The newest pass that renamed something, is no undo and has not been undone, if any; or why a
+// newer record cannot be used, since that one might be the pass to take back.
+Result<std::optional<JournalRecord>> FindNewestUndoable(const QString& folder);
+// The same, with what cannot be used taken as missing.
 std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id);
-// The newest pass that renamed something, is no undo and has not been undone, if any.
 std::optional<JournalRecord> NewestUndoable(const QString& folder);
 Result<void> MarkJournalUndone(const QString& folder, const QString& id, const QDateTime& when);
 void PruneJournals(const QString& folder, int keep = kJournalsKept);

@@ -47,8 +47,15 @@ private:
 RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& id)
 {
     const QString folder = host.journalFolder();
-    const std::optional<JournalRecord> found = id.isEmpty() ? NewestUndoable(folder) : ReadJournal(folder, id);
+    const Result<std::optional<JournalRecord>> loaded =
+        id.isEmpty() ? FindNewestUndoable(folder) : LoadJournal(folder, id);
     RenameResult result;
+    if (!loaded) {
+        result.notStarted = true;
+        Tell(context, loaded.failure().reason + u'.');
+        return result;
+    }
+    const std::optional<JournalRecord>& found = *loaded;
     if (!found) {
         result.notStarted = true;
         Tell(context, id.isEmpty() ? u"There are no renames to undo."_s

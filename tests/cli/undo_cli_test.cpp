@@ -121,6 +121,33 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     EXPECT_EQ(FileContents(x), "a");
 }
 
+TEST(CliUndo, ARecordThatCannotBeUsedStopsAnUndoWithoutIdAndIsNamed)
+{
+    Scratch s;
+    Cli cli(s);
+    const QString a = s.write(u"a.pdf"_s, "a");
+    const QString x = s.file(u"x.pdf"_s);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
+    const QString id = ReadJournals(cli.journal()).value(0).id;
+    const QString planted = s.write(u"state/pendrel/journal/29990101-000000-000.tsv"_s,
+                                    "# pendrel journal\t2999-01-01T00:00:00.000Z\n" + QFile::encodeName(x) +
+                                        '\t' + QFile::encodeName(s.file(u"y.pdf"_s)) + "\n# renamed\t1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0666), 0);
+
+    CliRun r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, u"Pendrel cannot use its undo record "_s + planted + u": other users may write it.\n"_s);
+    EXPECT_EQ(FileContents(x), "a");
+    // The history lists only records it can use; the pass is still undone by its ID.
+    const QString history = cli.run({u"--history"_s}).out;
+    EXPECT_TRUE(history.startsWith(id + u'\t'));
+    EXPECT_FALSE(history.contains(u"29990101"_s));
+    r = cli.run({u"--undo"_s, id});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(FileContents(a), "a");
+}
+
 TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
 {
     Scratch s;

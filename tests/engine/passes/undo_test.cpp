@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -287,13 +288,139 @@ TEST(Journal, ARecordWithARelativePathIsNotARecord)
 {
     Pass p;
     QDir().mkpath(p.host.journalDir);
-    QFile f(JoinPath(p.host.journalDir, u"20260101-120000-000.tsv"_s));
+    const QString record = JoinPath(p.host.journalDir, u"20260101-120000-000.tsv"_s);
+    QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("# pendrel journal\t2026-01-01T12:00:00.000Z\n/d/b.pdf\tvictim.pdf\n");
     f.close();
     EXPECT_TRUE(p.undo().notStarted);
-    EXPECT_EQ(p.host.messages, QStringList{u"There are no renames to undo."_s});
+    EXPECT_EQ(p.host.messages,
+              QStringList{u"Pendrel cannot use its undo record "_s + record + u": it does not read as one."_s});
 }
+
+enum class Untrusted
+{
+    RecordWritableByOthers,
+    RecordOfAnotherUser,
+    RecordIsALink,
+    RecordIsAFolder,
+    RecordIsAFifo,
+    RecordTooLarge,
+    RecordUnsound,
+    FolderWritableByOthers,
+    FolderOfAnotherUser,
+};
+
+struct TrustCase
+{
+    const char* name;
+    Untrusted what;
+    const char* why;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UntrustedRecords : public ::testing::TestWithParam<TrustCase>
+{
+};
+
+// Undo moves files as its record says: a record someone else could have written or planted, or
+// one that does not read, stops an undo that would otherwise pass over it to an older pass.
+TEST_P(UntrustedRecords, StopAnUndoWithAMessageNamingThem)
+{
+    const TrustCase& c = GetParam();
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const RenameResult done = p.rename({{a, b}});
+    ASSERT_EQ(done.renamed, 1);
+    const QString folder = p.host.journalDir;
+    const QString newer = JoinPath(folder, u"29990101-000000-000.tsv"_s);
+    const QByteArray sound = "# pendrel journal\t2999-01-01T00:00:00.000Z\n" + QFile::encodeName(b) + '\t' +
+                             QFile::encodeName(p.s.file(u"c.pdf"_s)) + "\n# renamed\t1\n";
+    const auto plant = [&](const QByteArray& bytes) {
+        QFile f(newer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(newer).constData(), 0600), 0);
+    };
+    QString named = newer;
+    switch (c.what) {
+    case Untrusted::RecordWritableByOthers:
+        plant(sound);
+        ASSERT_EQ(::chmod(QFile::encodeName(newer).constData(), 0602), 0);
+        break;
+    case Untrusted::RecordOfAnotherUser:
+        plant(sound);
+        ASSERT_EQ(::chown(QFile::encodeName(newer).constData(), ::geteuid() + 1, ::getegid()), 0);
+        break;
+    case Untrusted::RecordIsALink:
+        ASSERT_TRUE(QFile::link(JoinPath(folder, done.journalId + u".tsv"_s), newer));
+        break;
+    case Untrusted::RecordIsAFolder:
+        ASSERT_TRUE(QDir().mkdir(newer));
+        break;
+    case Untrusted::RecordIsAFifo:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(newer).constData(), 0600), 0);
+        break;
+    case Untrusted::RecordTooLarge:
+        plant(sound);
+        ASSERT_TRUE(QFile::resize(newer, kJournalSizeLimit + 1));
+        break;
+    case Untrusted::RecordUnsound:
+        plant("# pendrel journal\tnot a time\n");
+        break;
+    case Untrusted::FolderWritableByOthers:
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0733), 0);
+        named = folder;
+        break;
+    case Untrusted::FolderOfAnotherUser:
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), ::geteuid() + 1, ::getegid()), 0);
+        named = folder;
+        break;
+    }
+
+    const RenameResult r = p.undo();
+    EXPECT_TRUE(r.notStarted);
+    EXPECT_EQ(r.renamed, 0);
+    const QString what = named == folder ? u"Pendrel cannot use the folder of its undo records, "_s + folder + u": "_s
+                                         : u"Pendrel cannot use its undo record "_s + newer + u": "_s;
+    EXPECT_EQ(p.host.messages, QStringList{what + QString::fromUtf8(c.why) + u'.'});
+    EXPECT_EQ(FileContents(b), "a");
+    EXPECT_FALSE(ReadJournal(folder, done.journalId).value_or(JournalRecord{}).undone);
+
+    if (named == folder) {
+        // Nor is a new record written there: the pass asks whether to go without one.
+        const QString d = p.s.write(u"d.pdf"_s, "d");
+        EXPECT_TRUE(p.rename({{d, p.s.file(u"e.pdf"_s)}}).notStarted);
+        EXPECT_EQ(p.host.log.last(),
+                  u"question: "_s + what + QString::fromUtf8(c.why) + u".\n\nRename without an undo record?"_s);
+        EXPECT_EQ(FileContents(d), "d");
+        return;
+    }
+    // The pass behind it is still there to undo by its ID.
+    EXPECT_TRUE(ReadJournals(folder).size() == 1);
+    EXPECT_EQ(p.undo(done.journalId).renamed, 1);
+    EXPECT_EQ(FileContents(a), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UntrustedRecords,
+                         ::testing::ValuesIn(std::vector<TrustCase>{
+                             {"RecordWritableByOthers", Untrusted::RecordWritableByOthers, "other users may write it"},
+                             {"RecordOfAnotherUser", Untrusted::RecordOfAnotherUser, "it belongs to another user"},
+                             {"RecordIsALink", Untrusted::RecordIsALink, "it is a link"},
+                             {"RecordIsAFolder", Untrusted::RecordIsAFolder, "it is not a regular file"},
+                             {"RecordIsAFifo", Untrusted::RecordIsAFifo, "it is not a regular file"},
+                             {"RecordTooLarge", Untrusted::RecordTooLarge, "it is larger than any record"},
+                             {"RecordUnsound", Untrusted::RecordUnsound, "it does not read as one"},
+                             {"FolderWritableByOthers", Untrusted::FolderWritableByOthers, "other users may write it"},
+                             {"FolderOfAnotherUser", Untrusted::FolderOfAnotherUser, "it belongs to another user"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Journal, ARecordThatCannotBeMadeStopsThePassUnlessTheUserSaysGoOn)
 {
