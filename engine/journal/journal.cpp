@@ -20,6 +20,7 @@ const QByteArray kUndoOf = "# undo of\t";
 const QByteArray kRenamed = "# renamed\t";
 const QByteArray kUndone = "# undone\t";
 const QByteArray kNotRenamed = "# not renamed";
+const QString kLockName = u"lock"_s;
 
 QString isoTime(const QDateTime& t)
 {
@@ -232,6 +233,45 @@ QString JournalFolder()
     if (!state.startsWith(u'/'))
         state = JoinPath(QFile::decodeName(qgetenv("HOME")), u".local/state"_s);
     return JoinPath(state, u"pendrel/journal"_s);
+}
+
+Result<void> JournalLock::acquire(const QString& folder, Use use, int waitMs, const std::function<bool()>& idle)
+{
+    m_busy = false;
+    if (const int error = makePrivateFolders(folder))
+        return failure(u"Pendrel cannot make the folder of its undo records, "_s + folder, error);
+    if (const Result<void> trusted = checkFolder(folder); !trusted)
+        return trusted;
+    const QString path = JoinPath(folder, kLockName);
+    switch (m_lock.acquire(path, waitMs, idle)) {
+    case FolderLock::Result::Acquired:
+        break;
+    case FolderLock::Result::CannotOpen:
+        return failure(u"Pendrel cannot lock the folder of its undo records, "_s + folder, m_lock.error());
+    case FolderLock::Result::Busy: {
+        m_busy = true;
+        // The holder says who it is, so that the user knows what to wait for.
+        QFile f(path);
+        const QList<QByteArray> holder =
+            f.open(QIODevice::ReadOnly) ? f.read(64).trimmed().split(' ') : QList<QByteArray>();
+        const QString doing = holder.value(0) == "rename" ? u" renaming files"_s
+                              : holder.value(0) == "undo" ? u" taking renames back"_s
+                                                          : QString();
+        const QString process = holder.value(1).toLongLong() > 0
+                                    ? u" (process "_s + QString::fromLatin1(holder.value(1)) + u')'
+                                    : QString();
+        return Failure{u"Another Pendrel"_s + process + u" is"_s + (doing.isEmpty() ? u" using"_s : doing + u", using"_s) +
+                       u" the undo records in "_s + folder + u".\nNothing was changed. Try again when it has finished"_s};
+    }
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        const QByteArray who =
+            (use == Use::Rename ? "rename " : "undo ") + QByteArray::number(qint64(::getpid())) + '\n';
+        WriteAll(fd, who.constData(), who.size());
+        ::close(fd);
+    }
+    return {};
 }
 
 JournalWriter::~JournalWriter()

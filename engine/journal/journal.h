@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/folderlock.h"
 #include "common/result.h"
 #include "engine/plan/planformat.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The undo record of rename passes: one file per pass, named by the pass's ID, holding a header,
@@ -26,6 +28,31 @@ inline constexpr qint64 kJournalSizeLimit = qint64(64) << 20;
 
 // $XDG_STATE_HOME/pendrel/journal, or ~/.local/state/pendrel/journal when that is unset.
 QString JournalFolder();
+
+inline constexpr int kJournalLockWaitMs = 3000;
+
+// One writer at a time in the folder: a rename pass holds the lock while its record is open, an
+// undo from reading the record to marking it, so that no mark lands in a record still being written
+// and no two undos take back the same pass. The kernel frees it when its holder ends, however.
+class JournalLock
+{
+public:
+    enum class Use
+    {
+        Rename,
+        Undo,
+    };
+    // Makes the folder as the writer does, then tries for up to waitMs milliseconds, calling idle
+    // between tries (false ends the wait). The failure names what holds it; busy() tells it apart
+    // from a folder that cannot be used.
+    Result<void> acquire(const QString& folder, Use use, int waitMs, const std::function<bool()>& idle = {});
+    void release() { m_lock.release(); }
+    bool busy() const { return m_busy; }
+
+private:
+    FolderLock m_lock;
+    bool m_busy = false;
+};
 
 class JournalWriter
 {

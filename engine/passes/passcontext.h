@@ -3,6 +3,7 @@
 #include "common/events.h"
 #include "common/messenger.h"
 #include "common/runner.h"
+#include "engine/journal/journal.h"
 #include "engine/tools/pdftools.h"
 
 #include <QDateTime>
@@ -22,10 +23,17 @@ struct PassContext
     ResultCache* cache = nullptr; // null keeps no results between passes
     int jobs = 1;
     int runTimeLimitMs = kDefaultRunTimeLimitMs;
+    int journalLockWaitMs = kJournalLockWaitMs;
     FreeSpaceProbe freeSpace; // empty: the file system is asked
     std::function<QDateTime()> clock = [] {
         return QDateTime::currentDateTimeUtc();
     };
 
     RunSettings runSettings() const { return {starter, runTimeLimitMs, events}; }
+    // Events are served while a lock is waited for; false once the user asked to quit.
+    bool serviceWhileWaiting() const
+    {
+        events->service();
+        return !events->quitRequested();
+    }
 };

@@ -42,12 +42,27 @@ private:
     OutcomeJudge m_judge{OutcomeJudge::Disk::Live};
 };
 
-bool openJournal(PassHost& host, const PassContext& context, JournalWriter& journal, const QString& undoOf,
-                 RenameResult& result)
+bool openJournal(PassHost& host, const PassContext& context, JournalLock& lock, JournalWriter& journal,
+                 const QString& undoOf, RenameResult& result)
 {
     if (!host.keepsUndoRecord())
         return true;
-    const Result<void> opened = journal.open(host.journalFolder(), context.clock(), undoOf);
+    Result<void> opened;
+    // An undo runs under the lock its caller took before reading the record.
+    if (undoOf.isEmpty())
+        opened = lock.acquire(host.journalFolder(), JournalLock::Use::Rename, context.journalLockWaitMs,
+                              [&] { return context.serviceWhileWaiting(); });
+    if (!opened && lock.busy()) {
+        result.quit = context.events->quitRequested();
+        if (!result.quit)
+            Tell(context, opened.failure().reason + u'.');
+        result.notStarted = true;
+        return false;
+    }
+    if (opened)
+        opened = journal.open(host.journalFolder(), context.clock(), undoOf);
+    if (!opened)
+        lock.release();
     if (opened || host.renameWithoutUndoRecord(opened.failure().reason, *context.messenger))
         return true;
     result.notStarted = true;
@@ -63,14 +78,16 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
     QString source;
     QString target;
 
+    JournalLock lock;
     JournalWriter journal;
-    if (!openJournal(host, context, journal, undoOf, result))
+    if (!openJournal(host, context, lock, journal, undoOf, result))
         return result;
     result.journalId = journal.id();
     const auto endJournal = [&] {
         if (!journal.isOpen())
             return;
         const Result<void> finished = journal.finish(result.renamed);
+        lock.release();
         if (!finished && !result.journalFailed) {
             result.journalFailed = true;
             Tell(context, finished.failure().reason);

@@ -47,9 +47,19 @@ private:
 RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& id)
 {
     const QString folder = host.journalFolder();
+    RenameResult result;
+    JournalLock lock;
+    if (const Result<void> locked = lock.acquire(folder, JournalLock::Use::Undo, context.journalLockWaitMs,
+                                                 [&] { return context.serviceWhileWaiting(); });
+        !locked) {
+        result.quit = lock.busy() && context.events->quitRequested();
+        if (!result.quit)
+            Tell(context, locked.failure().reason + u'.');
+        result.notStarted = true;
+        return result;
+    }
     const Result<std::optional<JournalRecord>> loaded =
         id.isEmpty() ? FindNewestUndoable(folder) : LoadJournal(folder, id);
-    RenameResult result;
     if (!loaded) {
         result.notStarted = true;
         Tell(context, loaded.failure().reason + u'.');
@@ -74,8 +84,11 @@ RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& 
     result = RunRenamePass(host, context, rows, record.id);
     // Only a pass taken back whole is done with: otherwise the next undo must come back to it, not
     // go on to older passes whose files this one may still hold.
-    if (!result.quit && !result.notStarted && !result.journalFailed && result.failed == 0 &&
-        result.kept.isEmpty())
-        MarkJournalUndone(folder, record.id, context.clock());
+    if (result.quit || result.notStarted || result.journalFailed || result.failed > 0 || !result.kept.isEmpty())
+        return result;
+    if (const Result<void> marked = MarkJournalUndone(folder, record.id, context.clock()); !marked) {
+        result.journalFailed = true;
+        Tell(context, marked.failure().reason + u".\nThe renames are taken back, but the next undo comes back to them."_s);
+    }
     return result;
 }

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -145,6 +146,34 @@ TEST(CliUndo, ARecordThatCannotBeUsedStopsAnUndoWithoutIdAndIsNamed)
     EXPECT_FALSE(history.contains(u"29990101"_s));
     r = cli.run({u"--undo"_s, id});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(FileContents(a), "a");
+}
+
+TEST(CliUndo, OneWriterAtATimeTheOtherWaitsAWhileThenSaysWhatRuns)
+{
+    Scratch s;
+    Cli cli(s);
+    const QString a = s.write(u"a.pdf"_s, "a");
+    const QString x = s.file(u"x.pdf"_s);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
+    const QString b = s.write(u"b.pdf"_s, "b");
+
+    JournalLock held;
+    ASSERT_TRUE(held.acquire(cli.journal(), JournalLock::Use::Rename, 0));
+    const QString refusal = u"Another Pendrel (process "_s + QString::number(::getpid()) +
+                            u") is renaming files, using the undo records in "_s + cli.journal() +
+                            u".\nNothing was changed. Try again when it has finished.\n"_s;
+    CliRun r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, refusal);
+    EXPECT_EQ(FileContents(x), "a");
+    r = cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(b, s.file(u"y.pdf"_s)).toUtf8());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, refusal);
+    EXPECT_EQ(FileContents(b), "b");
+
+    held.release();
+    EXPECT_EQ(cli.run({u"--undo"_s}).code, 0);
     EXPECT_EQ(FileContents(a), "a");
 }
 

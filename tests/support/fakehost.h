@@ -40,12 +40,14 @@ public:
         c.jobs = jobs;
         c.runTimeLimitMs = runTimeLimitMs;
         c.freeSpace = freeSpace;
+        c.journalLockWaitMs = journalLockWaitMs;
         return c;
     }
     ProcessStarter* starter = &ShellStarter();
     ResultCache* cache = &TestResultCache();
     int jobs = DefaultJobs();
     int runTimeLimitMs = kDefaultRunTimeLimitMs;
+    int journalLockWaitMs = kJournalLockWaitMs;
     FreeSpaceProbe freeSpace;
 
     QStringList files;

@@ -253,6 +253,84 @@ TEST(Undo, ARowWhoseRenameFailedIsPassedOverWhateverHoldsItsNamesLater)
     EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
 }
 
+struct LockCase
+{
+    const char* name;
+    JournalLock::Use holder;
+    bool undo; // the pass that meets the lock
+    const char* doing;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldJournalLock : public ::testing::TestWithParam<LockCase>
+{
+};
+
+TEST_P(HeldJournalLock, RefusesTheSecondWriterNamingTheFirst)
+{
+    const LockCase& c = GetParam();
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const RenameResult done = p.rename({{a, b}});
+    ASSERT_EQ(done.renamed, 1);
+    const QString other = p.s.write(u"c.pdf"_s, "c");
+
+    JournalLock held;
+    ASSERT_TRUE(held.acquire(p.host.journalDir, c.holder, 0));
+    p.host.journalLockWaitMs = 0;
+    const RenameResult r = c.undo ? p.undo() : p.rename({{other, p.s.file(u"d.pdf"_s)}});
+    EXPECT_TRUE(r.notStarted);
+    EXPECT_EQ(r.renamed, 0);
+    EXPECT_EQ(p.host.messages, QStringList{u"Another Pendrel (process "_s + QString::number(::getpid()) +
+                                           u") is "_s + QString::fromUtf8(c.doing) +
+                                           u", using the undo records in "_s + p.host.journalDir +
+                                           u".\nNothing was changed. Try again when it has finished."_s});
+    EXPECT_EQ(FileContents(b), "a");
+    EXPECT_EQ(FileContents(other), "c");
+    EXPECT_EQ(ReadJournals(p.host.journalDir).size(), 1);
+
+    // Once it is let go, the same pass goes through.
+    held.release();
+    EXPECT_EQ((c.undo ? p.undo() : p.rename({{other, p.s.file(u"d.pdf"_s)}})).renamed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldJournalLock,
+                         ::testing::ValuesIn(std::vector<LockCase>{
+                             {"UndoMeetsRename", JournalLock::Use::Rename, true, "renaming files"},
+                             {"UndoMeetsUndo", JournalLock::Use::Undo, true, "taking renames back"},
+                             {"RenameMeetsRename", JournalLock::Use::Rename, false, "renaming files"},
+                             {"RenameMeetsUndo", JournalLock::Use::Undo, false, "taking renames back"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Undo, AMarkThatCannotBeWrittenIsAnErrorAndTheNextUndoComesBack)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const RenameResult done = p.rename({{a, b}});
+    ASSERT_EQ(done.renamed, 1);
+    const QString record = JoinPath(p.host.journalDir, done.journalId + u".tsv"_s);
+    // Once the undo runs, the record turns into one the program will not write.
+    p.host.onService = [&](int) { ::chmod(QFile::encodeName(record).constData(), 0606); };
+
+    const RenameResult r = p.undo();
+    p.host.onService = {};
+    EXPECT_EQ(r.renamed, 1);
+    EXPECT_TRUE(r.journalFailed);
+    EXPECT_EQ(FileContents(a), "a");
+    EXPECT_EQ(p.host.messages, (QStringList{u"Done."_s, u"Pendrel cannot mark its undo record "_s + record +
+                                                             u" as undone (Operation not permitted).\nThe renames "
+                                                             u"are taken back, but the next undo comes back to them."_s}));
+    ::chmod(QFile::encodeName(record).constData(), 0600);
+    EXPECT_FALSE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
+}
+
 TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
 {
     Pass p;
