@@ -28,3 +28,14 @@ bool NameHeld(const QString& path)
     };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    QByteArray native;
+    struct stat st
+    {
+    };
+    if (!EncodePath(path, native) || ::lstat(native.constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), Nanoseconds(st.st_mtim)};
+}

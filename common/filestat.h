@@ -16,6 +16,20 @@ std::optional<struct stat> StatOf(const QString& path);
 // Anything at all under the name, a dangling link included.
 bool NameHeld(const QString& path);
 
+// What tells a file from another that took its name: its device and inode, and, since a removed
+// file's inode may be given to a new one, its size and modification time.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what the path names itself, a link not followed (a rename moves the link).
+std::optional<FileIdentity> IdentityOf(const QString& path);
+
 // A time of a file's status in nanoseconds since the epoch.
 inline qint64 Nanoseconds(const struct timespec& t)
 {

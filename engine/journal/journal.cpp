@@ -20,6 +20,7 @@ const QByteArray kUndoOf = "# undo of\t";
 const QByteArray kRenamed = "# renamed\t";
 const QByteArray kUndone = "# undone\t";
 const QByteArray kNotRenamed = "# not renamed";
+const QByteArray kFile = "# file\t";
 const QString kLockName = u"lock"_s;
 
 QString isoTime(const QDateTime& t)
@@ -69,6 +70,8 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
         return std::nullopt;
     QByteArray rows;
     QList<qsizetype> notRenamed; // indexes of rows
+    QList<std::pair<qsizetype, FileIdentity>> files;
+    std::optional<FileIdentity> pendingFile;
     qsizetype rowCount = 0;
     // A last line without its LF was cut short by a crash; its rename was never tried.
     const qsizetype end = bytes.lastIndexOf('\n') + 1;
@@ -89,8 +92,20 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
         } else if (line == kNotRenamed) {
             if (rowCount > 0)
                 notRenamed.append(rowCount - 1);
+        } else if (line.startsWith(kFile)) {
+            const QList<QByteArray> f = line.mid(kFile.size()).split('\t');
+            bool ok[4] = {};
+            if (f.size() == 4)
+                pendingFile = FileIdentity{f[0].toULongLong(&ok[0]), f[1].toULongLong(&ok[1]),
+                                           f[2].toLongLong(&ok[2]), f[3].toLongLong(&ok[3])};
+            // Undo moves files by it: one that does not read makes the record none to trust.
+            if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+                return std::nullopt;
         } else if (!line.startsWith('#')) {
             rows += line + '\n';
+            if (pendingFile)
+                files.append({rowCount, *pendingFile});
+            pendingFile.reset();
             ++rowCount;
         }
     }
@@ -105,6 +120,8 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
     }
     for (const qsizetype i : notRenamed)
         r.rows[i].notRenamed = true;
+    for (const auto& [i, file] : files)
+        r.rows[i].file = file;
     r.id = id;
     return r;
 }
@@ -317,10 +334,15 @@ Result<void> JournalWriter::writeAll(const QByteArray& bytes)
     return {};
 }
 
-Result<void> JournalWriter::append(const QString& from, const QString& to)
+Result<void> JournalWriter::append(const QString& from, const QString& to, const std::optional<FileIdentity>& file)
 {
     ++m_rows;
-    return writeAll(FormatPlanRow(from, to).toUtf8());
+    QByteArray bytes;
+    // Ahead of the row in the same write, so that no row is on record without the file it moves.
+    if (file)
+        bytes = kFile + QByteArray::number(file->device) + '\t' + QByteArray::number(file->inode) + '\t' +
+                QByteArray::number(file->size) + '\t' + QByteArray::number(file->modified) + '\n';
+    return writeAll(bytes + FormatPlanRow(from, to).toUtf8());
 }
 
 Result<void> JournalWriter::notRenamed()
@@ -393,6 +415,24 @@ Result<std::optional<JournalRecord>> FindNewestUndoable(const QString& folder)
             return r;
     }
     return std::optional<JournalRecord>();
+}
+
+QList<JournalRecord> UndoRecordsOf(const QString& folder, const QString& id)
+{
+    QList<JournalRecord> out;
+    if (!checkFolder(folder))
+        return out;
+    // An undo starts after the pass it takes back, and its ID says so.
+    for (const QString& undo : journalIds(folder)) {
+        if (undo <= id)
+            break;
+        if (undoOfIn(JoinPath(folder, undo + kSuffix)) != id)
+            continue;
+        const Result<std::optional<JournalRecord>> r = loadRecord(folder, undo);
+        if (r && r->has_value() && (*r)->undoOf == id)
+            out.prepend(**r);
+    }
+    return out;
 }
 
 std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id)

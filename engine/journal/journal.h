@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/filestat.h"
 #include "common/folderlock.h"
 #include "common/result.h"
 #include "engine/plan/planformat.h"
@@ -15,6 +16,7 @@
 //
 //   # pendrel journal<TAB>START (UTC, ISO 8601 with milliseconds)
 //   # undo of<TAB>ID                  (only in the record of an undo)
+//   # file<TAB>DEV<TAB>INODE<TAB>SIZE<TAB>MTIME (the renamed file as it was before, in the row's write)
 //   FROM<TAB>TO ...
 //   # not renamed                     (right after a row whose rename was tried and not made)
 //   # renamed<TAB>N                   (when the pass ended; absent after a crash or a kill)
@@ -64,8 +66,9 @@ public:
 
     // Makes the folder (0700) and a new record (0600) in it.
     Result<void> open(const QString& folder, const QDateTime& start, const QString& undoOf = {});
-    // One write, no sync: the row is on record before its rename is tried.
-    Result<void> append(const QString& from, const QString& to);
+    // One write, no sync: the row is on record before its rename is tried, with the identity of the
+    // file when it was read.
+    Result<void> append(const QString& from, const QString& to, const std::optional<FileIdentity>& file = {});
     // The rename of the row appended last was tried and not made.
     Result<void> notRenamed();
     // Ends the record with the count and one sync. A record of no renames is removed, and only
@@ -87,7 +90,8 @@ private:
 
 struct JournalRow : PlanRow
 {
-    bool notRenamed = false; // its rename was tried and not made
+    bool notRenamed = false;           // its rename was tried and not made
+    std::optional<FileIdentity> file; // absent in records of older versions
 };
 
 struct JournalRecord
@@ -115,6 +119,8 @@ Result<std::optional<JournalRecord>> LoadJournal(const QString& folder, const QS
 // The newest pass that renamed something, is no undo and has not been undone, if any; or why a
 // newer record cannot be used, since that one might be the pass to take back.
 Result<std::optional<JournalRecord>> FindNewestUndoable(const QString& folder);
+// The records of the undos of pass id that can be used, oldest first.
+QList<JournalRecord> UndoRecordsOf(const QString& folder, const QString& id);
 // The same, with what cannot be used taken as missing.
 std::optional<JournalRecord> ReadJournal(const QString& folder, const QString& id);
 std::optional<JournalRecord> NewestUndoable(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
+#include "common/filestat.h"
 #include "common/saferename.h"
 #include "engine/journal/journal.h"
 #include "engine/passes/passcontext.h"
@@ -124,7 +125,7 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
             continue;
         // On record before it is tried, so that a kill at any moment leaves no rename unrecorded.
         if (journal.isOpen()) {
-            if (const Result<void> kept = journal.append(source, target); !kept) {
+            if (const Result<void> kept = journal.append(source, target, IdentityOf(source)); !kept) {
                 result.journalFailed = true;
                 Tell(context, kept.failure().reason +
                                   u"\nThe renames stopped there; those made so far can be undone."_s);

@@ -7,6 +7,8 @@
 #include "engine/passes/passhost.h"
 #include "engine/passes/passsteps.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,15 +17,34 @@ namespace {
 class ReversedRows : public RenameRows
 {
 public:
-    explicit ReversedRows(const QList<JournalRow>& rows) : m_rows(rows) {}
+    ReversedRows(const QList<JournalRow>& rows, const QList<JournalRecord>& earlierUndos) : m_rows(rows)
+    {
+        // What an earlier undo of the pass took back is done with, whoever holds the names now. Only
+        // the last row of an undo cut short may be on record without its rename tried.
+        for (const JournalRecord& undo : earlierUndos) {
+            for (qsizetype i = 0; i < undo.rows.size(); ++i) {
+                const JournalRow& r = undo.rows.at(i);
+                if (!r.notRenamed && (undo.renamed >= 0 || i + 1 < undo.rows.size()))
+                    ++m_takenBack[{r.from, r.to}];
+            }
+        }
+    }
 
     int count() override { return int(m_rows.size()); }
-    QString from(int i) override { return m_rows.at(m_rows.size() - i).to; }
-    QString to(int i) override { return m_rows.at(m_rows.size() - i).from; }
+    QString from(int i) override { return row(i).to; }
+    QString to(int i) override { return row(i).from; }
     Step judge(int i, const QString& from, const QString& to) override
     {
-        if (row(i).notRenamed)
+        const JournalRow& r = row(i);
+        if (r.notRenamed)
             return {Step::Pass, {}};
+        if (const auto done = m_takenBack.find({from, to}); done != m_takenBack.end() && *done > 0) {
+            --*done;
+            return {Step::Pass, {}};
+        }
+        if (r.file)
+            return judgeByIdentity(*r.file, from, to);
+        // Records of older versions name no file: the names alone must do.
         const bool renamedFile = IsExistingFile(from);
         const bool oldNameHeld = NameHeld(to);
         if (!renamedFile && oldNameHeld && !NameHeld(from))
@@ -40,9 +61,24 @@ public:
 private:
     const JournalRow& row(int i) const { return m_rows.at(m_rows.size() - i); }
 
+    // Only the file the pass renamed goes back; a file that took its new name since stays.
+    Step judgeByIdentity(const FileIdentity& file, const QString& from, const QString& to)
+    {
+        const std::optional<FileIdentity> now = IdentityOf(from);
+        if (now == file)
+            return NameHeld(to) ? Step{Step::KeepsName, raceReason(to)} : Step{};
+        if (IdentityOf(to) == file)
+            return {Step::Pass, {}}; // back under its old name, or never moved
+        if (now)
+            return {Step::KeepsName, FileNameOfPath(from) + u" is another file now"_s};
+        return {Step::KeepsName, u"the renamed file is gone"_s};
+    }
+
     const QList<JournalRow>& m_rows;
+    QHash<std::pair<QString, QString>, int> m_takenBack;
 };
 } // namespace
+
 
 RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& id)
 {
@@ -80,7 +116,7 @@ RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& 
         Tell(context, u"The renames "_s + record.id + u" took back an earlier pass and cannot be undone."_s);
         return result;
     }
-    ReversedRows rows(record.rows);
+    ReversedRows rows(record.rows, UndoRecordsOf(folder, record.id));
     result = RunRenamePass(host, context, rows, record.id);
     // Only a pass taken back whole is done with: otherwise the next undo must come back to it, not
     // go on to older passes whose files this one may still hold.

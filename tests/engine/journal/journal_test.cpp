@@ -60,6 +60,36 @@ TEST(Journal, OnlyPassesCountAgainstTheHundredAndAnUndoRecordGoesWithItsPass)
     EXPECT_EQ(kept, expected);
 }
 
+TEST(Journal, EachRowNamesTheFileItMovesAndOldRecordsStillRead)
+{
+    Scratch s;
+    const QString folder = s.file(u"journal"_s);
+    const FileIdentity file{64769, 1234567, 48213, 1765000000123456789};
+    JournalWriter w;
+    ASSERT_TRUE(w.open(folder, QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)));
+    ASSERT_TRUE(w.append(u"/x/a"_s, u"/y/a"_s, file));
+    ASSERT_TRUE(w.append(u"/x/b"_s, u"/y/b"_s));
+    ASSERT_TRUE(w.finish(2));
+    const JournalRecord r = ReadJournal(folder, w.id()).value_or(JournalRecord{});
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows.at(0).file, file);
+    EXPECT_FALSE(r.rows.at(1).file);
+
+    const QByteArray head = "# pendrel journal\t2026-03-01T09:00:00.000Z\n";
+    // A record of an older version: rows alone.
+    const std::optional<JournalRecord> old = ParseJournal(u"old"_s, head + "/x/a\t/y/a\n# renamed\t1\n");
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->rows.size(), 1);
+    EXPECT_FALSE(old->rows.at(0).file);
+    // An identity that does not read makes no record to move files by.
+    EXPECT_FALSE(ParseJournal(u"bad"_s, head + "# file\t1\tx\t3\t4\n/x/a\t/y/a\n"));
+    EXPECT_FALSE(ParseJournal(u"bad"_s, head + "# file\t1\t2\t3\n/x/a\t/y/a\n"));
+    // One left without its row by a crash names nothing.
+    const std::optional<JournalRecord> cut = ParseJournal(u"cut"_s, head + "# file\t1\t2\t3\t4\n/x/a\t/y");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->rows.isEmpty());
+}
+
 TEST(Journal, ARecordOfNoRenamesIsRemovedAndARowNotRenamedIsMarked)
 {
     Scratch s;

@@ -150,6 +150,152 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoNeverOverwrites,
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
+enum class Since
+{
+    AnotherFileTookTheNewName,
+    SameInodeChangedSince,
+    MovedBackByHand,
+    MovedBackAndTheNewNameRefilled,
+    MovedElsewhere,
+};
+
+struct IdentityCase
+{
+    const char* name;
+    Since since;
+    const char* keptReason; // empty when the pass counts as taken back
+    const char* atOld;      // what a.pdf holds after the undo
+    const char* atNew;      // what b.pdf holds after the undo
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UndoMovesOnlyTheFileItRenamed : public ::testing::TestWithParam<IdentityCase>
+{
+};
+
+TEST_P(UndoMovesOnlyTheFileItRenamed, WhateverHappenedToItsNamesSince)
+{
+    const IdentityCase& c = GetParam();
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "renamed file");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const RenameResult done = p.rename({{a, b}});
+    ASSERT_EQ(done.renamed, 1);
+    switch (c.since) {
+    case Since::AnotherFileTookTheNewName:
+        ASSERT_TRUE(QFile::rename(b, p.s.file(u"kept aside.pdf"_s)));
+        p.s.write(u"b.pdf"_s, "another");
+        break;
+    case Since::SameInodeChangedSince: {
+        // As a new file given the renamed one's inode would look.
+        QFile f(b);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("reused");
+        f.close();
+        break;
+    }
+    case Since::MovedBackByHand:
+        ASSERT_TRUE(QFile::rename(b, a));
+        break;
+    case Since::MovedBackAndTheNewNameRefilled:
+        ASSERT_TRUE(QFile::rename(b, a));
+        p.s.write(u"b.pdf"_s, "another");
+        break;
+    case Since::MovedElsewhere:
+        ASSERT_TRUE(QFile::rename(b, p.s.file(u"kept aside.pdf"_s)));
+        break;
+    }
+
+    const RenameResult r = p.undo();
+
+    const QString reason = QString::fromUtf8(c.keptReason);
+    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone, reason.isEmpty());
+    EXPECT_EQ(r.renamed, 0);
+    if (reason.isEmpty()) {
+        EXPECT_TRUE(r.kept.isEmpty());
+        EXPECT_EQ(p.host.messages, QStringList{u"Done."_s});
+    } else {
+        ASSERT_EQ(r.kept.size(), 1);
+        EXPECT_EQ(r.kept.first().path, b);
+        EXPECT_EQ(r.kept.first().reason, reason);
+    }
+    EXPECT_EQ(FileContents(a), c.atOld);
+    EXPECT_EQ(FileContents(b), c.atNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoMovesOnlyTheFileItRenamed,
+    ::testing::ValuesIn(std::vector<IdentityCase>{
+        {"AnotherFileTookTheNewName", Since::AnotherFileTookTheNewName, "b.pdf is another file now", "<absent>",
+         "another"},
+        {"SameInodeChangedSince", Since::SameInodeChangedSince, "b.pdf is another file now", "<absent>", "reused"},
+        {"MovedBackByHand", Since::MovedBackByHand, "", "renamed file", "<absent>"},
+        {"MovedBackAndTheNewNameRefilled", Since::MovedBackAndTheNewNameRefilled, "", "renamed file", "another"},
+        {"MovedElsewhere", Since::MovedElsewhere, "the renamed file is gone", "<absent>", "<absent>"},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Undo, ACycleComesBackWholeEvenWhenItsFirstUndoIsBlocked)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.write(u"b.pdf"_s, "b");
+    const QString c = p.s.write(u"c.pdf"_s, "c");
+    const QString t = p.s.file(u"t.pdf"_s);
+    // A rotation through a free name: a to t, b to a, c to b, t to c.
+    const RenameResult done = p.rename({{a, t}, {b, a}, {c, b}, {t, c}});
+    ASSERT_EQ(done.renamed, 4);
+    ASSERT_EQ(FileContents(c), "a");
+    p.s.write(u"t.pdf"_s, "newcomer");
+
+    RenameResult r = p.undo();
+    EXPECT_EQ(r.renamed, 0);
+    ASSERT_EQ(r.kept.size(), 4);
+    EXPECT_EQ(r.kept.last().path, t);
+    EXPECT_EQ(r.kept.last().reason, u"t.pdf is another file now"_s);
+    EXPECT_EQ(FileContents(t), "newcomer");
+
+    QFile::remove(t);
+    r = p.undo();
+    EXPECT_EQ(r.renamed, 4);
+    EXPECT_TRUE(r.kept.isEmpty());
+    EXPECT_EQ(FileContents(a), "a");
+    EXPECT_EQ(FileContents(b), "b");
+    EXPECT_EQ(FileContents(c), "c");
+    EXPECT_EQ(FileContents(t), "<absent>");
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
+}
+
+TEST(Undo, ResumesFromWhatEarlierUndosOfThePassTookBack)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    const QString c = p.s.write(u"c.pdf"_s, "c");
+    const QString d = p.s.file(u"d.pdf"_s);
+    const RenameResult done = p.rename({{a, b}, {c, d}});
+    ASSERT_EQ(done.renamed, 2);
+    p.s.write(u"c.pdf"_s, "newcomer");
+    RenameResult r = p.undo();
+    EXPECT_EQ(r.renamed, 1);
+    ASSERT_EQ(r.kept.size(), 1);
+    EXPECT_EQ(FileContents(a), "a");
+
+    // The user renames a.pdf again by hand; that rename is no part of the pass, taken back already.
+    ASSERT_TRUE(QFile::rename(a, b));
+    QFile::remove(c);
+    r = p.undo();
+    EXPECT_EQ(r.renamed, 1);
+    EXPECT_TRUE(r.kept.isEmpty());
+    EXPECT_EQ(FileContents(c), "c");
+    EXPECT_EQ(FileContents(b), "a");
+    EXPECT_TRUE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
+}
+
 TEST(Undo, IsAStackThatSkipsUndoRecordsAndChainsComeBackInReverse)
 {
     Pass p;
