@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +121,77 @@ TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
     EXPECT_EQ(lines.at(2), u"23 files kept their names:"_s);
     EXPECT_EQ(lines.at(22), scratch.file(u"gone 20.pdf"_s) + u"  - the file is no longer there"_s);
     EXPECT_EQ(lines.last(), u"… and 3 more"_s);
+}
+
+// The undo records in the scratch folder while it lives.
+class ScratchState
+{
+public:
+    explicit ScratchState(const Scratch& s) : m_saved(qgetenv("XDG_STATE_HOME"))
+    {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(s.file(u"state"_s)));
+    }
+    ~ScratchState() { qputenv("XDG_STATE_HOME", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+TEST_F(WindowUndoTest, CtrlZSaysWhatTheCommandLineSays)
+{
+    ScratchState state(scratch);
+    const QString folder = w->passHost().journalFolder();
+    const QString a = scratch.write(u"a.pdf"_s, "a");
+    const QString b = scratch.file(u"b.pdf"_s);
+    w->passHost().addPreviewRow(a, b);
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    ASSERT_TRUE(QFile::exists(b));
+
+    // A newer record someone else could have written: named, and nothing asked or moved.
+    const QString planted = scratch.write(u"state/pendrel/journal/29990101-000000-000.tsv"_s,
+                                          "# pendrel journal\t2999-01-01T00:00:00.000Z\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0666), 0);
+    w->show();
+    const auto ctrlZ = [&] {
+        w->activateWindow();
+        if (QTest::qWaitForWindowActive(w.form.get()))
+            QTest::keyClick(w->ListView1, Qt::Key_Z, Qt::ControlModifier);
+    };
+    ctrlZ();
+    ASSERT_EQ(answerer.seen.size(), 2);
+    EXPECT_EQ(answerer.seen[1].text, u"Pendrel cannot use its undo record "_s + planted + u": other users may write it."_s);
+    EXPECT_TRUE(QFile::exists(b));
+    QFile::remove(planted);
+
+    // Another file under the new name keeps it.
+    ASSERT_TRUE(QFile::rename(b, scratch.file(u"aside.pdf"_s)));
+    scratch.write(u"b.pdf"_s, "another");
+    answerer.answers = {QMessageBox::Yes};
+    ctrlZ();
+    ASSERT_EQ(answerer.seen.size(), 4);
+    EXPECT_EQ(answerer.seen[3].text, u"Done.\n\n1 files kept their names:\n"_s + b + u"  - b.pdf is another file now"_s);
+    EXPECT_EQ(FileContents(b), "another");
+    EXPECT_FALSE(QFile::exists(a));
+
+    // While another process writes there, the window waits a while, then says who.
+    QFile::remove(b);
+    ASSERT_TRUE(QFile::rename(scratch.file(u"aside.pdf"_s), b));
+    JournalLock held;
+    ASSERT_TRUE(held.acquire(folder, JournalLock::Use::Rename, 0));
+    answerer.answers = {QMessageBox::Yes};
+    ctrlZ();
+    ASSERT_EQ(answerer.seen.size(), 6);
+    EXPECT_EQ(answerer.seen[5].text, u"Another Pendrel (process "_s + QString::number(::getpid()) +
+                                         u") is renaming files, using the undo records in "_s + folder +
+                                         u".\nNothing was changed. Try again when it has finished."_s);
+    EXPECT_FALSE(QFile::exists(a));
+    held.release();
+    answerer.answers = {QMessageBox::Yes};
+    ctrlZ();
+    ASSERT_EQ(answerer.seen.size(), 8);
+    EXPECT_EQ(answerer.seen[7].text, u"Done."_s);
+    EXPECT_EQ(FileContents(a), "a");
 }
 
 TEST_F(WindowUndoTest, AnUnwritableRecordAsksBeforeRenamingWithoutOne)
