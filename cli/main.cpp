@@ -65,7 +65,7 @@ const char kHelp[] =
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
     "                             standard input): edit a saved preview, then apply it\n"
     "  --undo [ID]                rename back the renames of the newest pass not yet undone, or of\n"
-    "                             pass ID; prints the renames it made\n"
+    "                             pass ID, moving only the files it renamed; prints the renames it made\n"
     "  --history                  list the recorded passes, newest first: ID, time, renames, folder\n"
     "  --no-journal               rename even when no undo record can be written\n"
     "  --help, --version          show this help, or the version, and exit\n"
@@ -79,9 +79,9 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name, its\n"
     "information could not be read in time, an error was reported, some rename failed, no undo record\n"
-    "could be written, or standard output could not be written; 2 usage error; 3 pdfinfo or pdftotext\n"
-    "cannot run; 130 and 143 stopped by SIGINT or SIGTERM. Files that keep their names are no\n"
-    "failure, except to --undo.\n";
+    "could be written or marked, another pass holds the undo records, or standard output could not be\n"
+    "written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and 143 stopped by SIGINT or\n"
+    "SIGTERM. Files that keep their names are no failure, except to --undo.\n";
 
 CheckedOutput g_stdout(stdout);
 

@@ -142,7 +142,8 @@ QStringList journalIds(const QString& folder)
 // The head of a record is enough to tell an undo's, without reading every row of every record.
 QString undoOfIn(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return {};
     struct stat st
@@ -182,7 +183,9 @@ Result<void> checkFolder(const QString& folder)
     {
     };
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return errno == ENOENT ? Result<void>() : failure(u"Pendrel cannot use the folder of its undo records, "_s + folder, errno);
+        return errno == ENOENT
+                   ? Result<void>()
+                   : failure(u"Pendrel cannot use the folder of its undo records, "_s + folder, errno);
     QString why = S_ISDIR(st.st_mode) ? untrusted(st) : u"it is not a folder"_s;
     if (why.isEmpty())
         return {};
@@ -193,7 +196,8 @@ Result<void> checkFolder(const QString& folder)
 Result<std::optional<QByteArray>> readRecord(const QString& path)
 {
     // O_NONBLOCK: a FIFO under a record's name must not hang the read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::optional<QByteArray>();
@@ -252,7 +256,8 @@ QString JournalFolder()
     return JoinPath(state, u"pendrel/journal"_s);
 }
 
-Result<void> JournalLock::acquire(const QString& folder, Use use, int waitMs, const std::function<bool()>& idle)
+Result<void> JournalLock::acquire(const QString& folder, Use use, int waitMs,
+                                  const std::function<bool()>& idle)
 {
     m_busy = false;
     if (const int error = makePrivateFolders(folder))
@@ -277,8 +282,9 @@ Result<void> JournalLock::acquire(const QString& folder, Use use, int waitMs, co
         const QString process = holder.value(1).toLongLong() > 0
                                     ? u" (process "_s + QString::fromLatin1(holder.value(1)) + u')'
                                     : QString();
-        return Failure{u"Another Pendrel"_s + process + u" is"_s + (doing.isEmpty() ? u" using"_s : doing + u", using"_s) +
-                       u" the undo records in "_s + folder + u".\nNothing was changed. Try again when it has finished"_s};
+        return Failure{u"Another Pendrel"_s + process + u" is"_s +
+                       (doing.isEmpty() ? u" using"_s : doing + u", using"_s) + u" the undo records in "_s +
+                       folder + u".\nNothing was changed. Try again when it has finished"_s};
     }
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
@@ -334,7 +340,8 @@ Result<void> JournalWriter::writeAll(const QByteArray& bytes)
     return {};
 }
 
-Result<void> JournalWriter::append(const QString& from, const QString& to, const std::optional<FileIdentity>& file)
+Result<void> JournalWriter::append(const QString& from, const QString& to,
+                                   const std::optional<FileIdentity>& file)
 {
     ++m_rows;
     QByteArray bytes;
@@ -471,7 +478,8 @@ Result<void> MarkJournalUndone(const QString& folder, const QString& id, const Q
     const off_t end = off_t(bytes.lastIndexOf('\n') + 1);
     const QByteArray line = kUndone + isoTime(when).toUtf8() + '\n';
     const bool ok = read && ::ftruncate(fd, end) == 0 &&
-                    ::pwrite(fd, line.constData(), size_t(line.size()), end) == line.size() && ::fsync(fd) == 0;
+                    ::pwrite(fd, line.constData(), size_t(line.size()), end) == line.size() &&
+                    ::fsync(fd) == 0;
     const int error = read ? errno : EIO;
     ::close(fd);
     if (!ok)

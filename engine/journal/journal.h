@@ -90,7 +90,7 @@ private:
 
 struct JournalRow : PlanRow
 {
-    bool notRenamed = false;           // its rename was tried and not made
+    bool notRenamed = false;          // its rename was tried and not made
     std::optional<FileIdentity> file; // absent in records of older versions
 };
 

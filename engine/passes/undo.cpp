@@ -79,7 +79,6 @@ private:
 };
 } // namespace
 
-
 RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& id)
 {
     const QString folder = host.journalFolder();
@@ -120,11 +119,13 @@ RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& 
     result = RunRenamePass(host, context, rows, record.id);
     // Only a pass taken back whole is done with: otherwise the next undo must come back to it, not
     // go on to older passes whose files this one may still hold.
-    if (result.quit || result.notStarted || result.journalFailed || result.failed > 0 || !result.kept.isEmpty())
+    if (result.quit || result.notStarted || result.journalFailed || result.failed > 0 ||
+        !result.kept.isEmpty())
         return result;
     if (const Result<void> marked = MarkJournalUndone(folder, record.id, context.clock()); !marked) {
         result.journalFailed = true;
-        Tell(context, marked.failure().reason + u".\nThe renames are taken back, but the next undo comes back to them."_s);
+        Tell(context, marked.failure().reason +
+                          u".\nThe renames are taken back, but the next undo comes back to them."_s);
     }
     return result;
 }

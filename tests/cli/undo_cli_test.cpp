@@ -149,6 +149,31 @@ TEST(CliUndo, ARecordThatCannotBeUsedStopsAnUndoWithoutIdAndIsNamed)
     EXPECT_EQ(FileContents(a), "a");
 }
 
+TEST(CliUndo, AnotherFileUnderTheNewNameKeepsItAndTheUndoFails)
+{
+    Scratch s;
+    Cli cli(s);
+    const QString a = s.write(u"a.pdf"_s, "a");
+    const QString x = s.file(u"x.pdf"_s);
+    ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
+    ASSERT_TRUE(QFile::rename(x, s.file(u"aside.pdf"_s)));
+    s.write(u"x.pdf"_s, "another");
+
+    CliRun r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - x.pdf is another file now\n"_s);
+    EXPECT_EQ(FileContents(x), "another");
+    EXPECT_EQ(FileContents(a), "<absent>");
+
+    // Once the renamed file is back under the new name, the same pass is taken back.
+    QFile::remove(x);
+    ASSERT_TRUE(QFile::rename(s.file(u"aside.pdf"_s), x));
+    r = cli.run({u"--undo"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(FileContents(a), "a");
+}
+
 TEST(CliUndo, OneWriterAtATimeTheOtherWaitsAWhileThenSaysWhatRuns)
 {
     Scratch s;

@@ -160,7 +160,8 @@ TEST_F(WindowUndoTest, CtrlZSaysWhatTheCommandLineSays)
     };
     ctrlZ();
     ASSERT_EQ(answerer.seen.size(), 2);
-    EXPECT_EQ(answerer.seen[1].text, u"Pendrel cannot use its undo record "_s + planted + u": other users may write it."_s);
+    EXPECT_EQ(answerer.seen[1].text,
+              u"Pendrel cannot use its undo record "_s + planted + u": other users may write it."_s);
     EXPECT_TRUE(QFile::exists(b));
     QFile::remove(planted);
 
@@ -170,7 +171,8 @@ TEST_F(WindowUndoTest, CtrlZSaysWhatTheCommandLineSays)
     answerer.answers = {QMessageBox::Yes};
     ctrlZ();
     ASSERT_EQ(answerer.seen.size(), 4);
-    EXPECT_EQ(answerer.seen[3].text, u"Done.\n\n1 files kept their names:\n"_s + b + u"  - b.pdf is another file now"_s);
+    EXPECT_EQ(answerer.seen[3].text,
+              u"Done.\n\n1 files kept their names:\n"_s + b + u"  - b.pdf is another file now"_s);
     EXPECT_EQ(FileContents(b), "another");
     EXPECT_FALSE(QFile::exists(a));
 

@@ -213,7 +213,8 @@ TEST_P(UndoMovesOnlyTheFileItRenamed, WhateverHappenedToItsNamesSince)
     const RenameResult r = p.undo();
 
     const QString reason = QString::fromUtf8(c.keptReason);
-    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone, reason.isEmpty());
+    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone,
+              reason.isEmpty());
     EXPECT_EQ(r.renamed, 0);
     if (reason.isEmpty()) {
         EXPECT_TRUE(r.kept.isEmpty());
@@ -227,17 +228,19 @@ TEST_P(UndoMovesOnlyTheFileItRenamed, WhateverHappenedToItsNamesSince)
     EXPECT_EQ(FileContents(b), c.atNew);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UndoMovesOnlyTheFileItRenamed,
-    ::testing::ValuesIn(std::vector<IdentityCase>{
-        {"AnotherFileTookTheNewName", Since::AnotherFileTookTheNewName, "b.pdf is another file now", "<absent>",
-         "another"},
-        {"SameInodeChangedSince", Since::SameInodeChangedSince, "b.pdf is another file now", "<absent>", "reused"},
-        {"MovedBackByHand", Since::MovedBackByHand, "", "renamed file", "<absent>"},
-        {"MovedBackAndTheNewNameRefilled", Since::MovedBackAndTheNewNameRefilled, "", "renamed file", "another"},
-        {"MovedElsewhere", Since::MovedElsewhere, "the renamed file is gone", "<absent>", "<absent>"},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UndoMovesOnlyTheFileItRenamed,
+                         ::testing::ValuesIn(std::vector<IdentityCase>{
+                             {"AnotherFileTookTheNewName", Since::AnotherFileTookTheNewName,
+                              "b.pdf is another file now", "<absent>", "another"},
+                             {"SameInodeChangedSince", Since::SameInodeChangedSince,
+                              "b.pdf is another file now", "<absent>", "reused"},
+                             {"MovedBackByHand", Since::MovedBackByHand, "", "renamed file", "<absent>"},
+                             {"MovedBackAndTheNewNameRefilled", Since::MovedBackAndTheNewNameRefilled, "",
+                              "renamed file", "another"},
+                             {"MovedElsewhere", Since::MovedElsewhere, "the renamed file is gone", "<absent>",
+                              "<absent>"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Undo, ACycleComesBackWholeEvenWhenItsFirstUndoIsBlocked)
 {
@@ -432,10 +435,10 @@ TEST_P(HeldJournalLock, RefusesTheSecondWriterNamingTheFirst)
     const RenameResult r = c.undo ? p.undo() : p.rename({{other, p.s.file(u"d.pdf"_s)}});
     EXPECT_TRUE(r.notStarted);
     EXPECT_EQ(r.renamed, 0);
-    EXPECT_EQ(p.host.messages, QStringList{u"Another Pendrel (process "_s + QString::number(::getpid()) +
-                                           u") is "_s + QString::fromUtf8(c.doing) +
-                                           u", using the undo records in "_s + p.host.journalDir +
-                                           u".\nNothing was changed. Try again when it has finished."_s});
+    EXPECT_EQ(p.host.messages,
+              QStringList{u"Another Pendrel (process "_s + QString::number(::getpid()) + u") is "_s +
+                          QString::fromUtf8(c.doing) + u", using the undo records in "_s + p.host.journalDir +
+                          u".\nNothing was changed. Try again when it has finished."_s});
     EXPECT_EQ(FileContents(b), "a");
     EXPECT_EQ(FileContents(other), "c");
     EXPECT_EQ(ReadJournals(p.host.journalDir).size(), 1);
@@ -463,16 +466,19 @@ TEST(Undo, AMarkThatCannotBeWrittenIsAnErrorAndTheNextUndoComesBack)
     ASSERT_EQ(done.renamed, 1);
     const QString record = JoinPath(p.host.journalDir, done.journalId + u".tsv"_s);
     // Once the undo runs, the record turns into one the program will not write.
-    p.host.onService = [&](int) { ::chmod(QFile::encodeName(record).constData(), 0606); };
+    p.host.onService = [&](int) {
+        ::chmod(QFile::encodeName(record).constData(), 0606);
+    };
 
     const RenameResult r = p.undo();
     p.host.onService = {};
     EXPECT_EQ(r.renamed, 1);
     EXPECT_TRUE(r.journalFailed);
     EXPECT_EQ(FileContents(a), "a");
-    EXPECT_EQ(p.host.messages, (QStringList{u"Done."_s, u"Pendrel cannot mark its undo record "_s + record +
-                                                             u" as undone (Operation not permitted).\nThe renames "
-                                                             u"are taken back, but the next undo comes back to them."_s}));
+    EXPECT_EQ(p.host.messages,
+              (QStringList{u"Done."_s, u"Pendrel cannot mark its undo record "_s + record +
+                                           u" as undone (Operation not permitted).\nThe renames "
+                                           u"are taken back, but the next undo comes back to them."_s}));
     ::chmod(QFile::encodeName(record).constData(), 0600);
     EXPECT_FALSE(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone);
 }
@@ -518,8 +524,8 @@ TEST(Journal, ARecordWithARelativePathIsNotARecord)
     f.write("# pendrel journal\t2026-01-01T12:00:00.000Z\n/d/b.pdf\tvictim.pdf\n");
     f.close();
     EXPECT_TRUE(p.undo().notStarted);
-    EXPECT_EQ(p.host.messages,
-              QStringList{u"Pendrel cannot use its undo record "_s + record + u": it does not read as one."_s});
+    EXPECT_EQ(p.host.messages, QStringList{u"Pendrel cannot use its undo record "_s + record +
+                                           u": it does not read as one."_s});
 }
 
 enum class Untrusted
@@ -611,8 +617,9 @@ TEST_P(UntrustedRecords, StopAnUndoWithAMessageNamingThem)
     const RenameResult r = p.undo();
     EXPECT_TRUE(r.notStarted);
     EXPECT_EQ(r.renamed, 0);
-    const QString what = named == folder ? u"Pendrel cannot use the folder of its undo records, "_s + folder + u": "_s
-                                         : u"Pendrel cannot use its undo record "_s + newer + u": "_s;
+    const QString what = named == folder
+                             ? u"Pendrel cannot use the folder of its undo records, "_s + folder + u": "_s
+                             : u"Pendrel cannot use its undo record "_s + newer + u": "_s;
     EXPECT_EQ(p.host.messages, QStringList{what + QString::fromUtf8(c.why) + u'.'});
     EXPECT_EQ(FileContents(b), "a");
     EXPECT_FALSE(ReadJournal(folder, done.journalId).value_or(JournalRecord{}).undone);
@@ -621,8 +628,8 @@ TEST_P(UntrustedRecords, StopAnUndoWithAMessageNamingThem)
         // Nor is a new record written there: the pass asks whether to go without one.
         const QString d = p.s.write(u"d.pdf"_s, "d");
         EXPECT_TRUE(p.rename({{d, p.s.file(u"e.pdf"_s)}}).notStarted);
-        EXPECT_EQ(p.host.log.last(),
-                  u"question: "_s + what + QString::fromUtf8(c.why) + u".\n\nRename without an undo record?"_s);
+        EXPECT_EQ(p.host.log.last(), u"question: "_s + what + QString::fromUtf8(c.why) +
+                                         u".\n\nRename without an undo record?"_s);
         EXPECT_EQ(FileContents(d), "d");
         return;
     }
@@ -632,19 +639,20 @@ TEST_P(UntrustedRecords, StopAnUndoWithAMessageNamingThem)
     EXPECT_EQ(FileContents(a), "a");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UntrustedRecords,
-                         ::testing::ValuesIn(std::vector<TrustCase>{
-                             {"RecordWritableByOthers", Untrusted::RecordWritableByOthers, "other users may write it"},
-                             {"RecordOfAnotherUser", Untrusted::RecordOfAnotherUser, "it belongs to another user"},
-                             {"RecordIsALink", Untrusted::RecordIsALink, "it is a link"},
-                             {"RecordIsAFolder", Untrusted::RecordIsAFolder, "it is not a regular file"},
-                             {"RecordIsAFifo", Untrusted::RecordIsAFifo, "it is not a regular file"},
-                             {"RecordTooLarge", Untrusted::RecordTooLarge, "it is larger than any record"},
-                             {"RecordUnsound", Untrusted::RecordUnsound, "it does not read as one"},
-                             {"FolderWritableByOthers", Untrusted::FolderWritableByOthers, "other users may write it"},
-                             {"FolderOfAnotherUser", Untrusted::FolderOfAnotherUser, "it belongs to another user"},
-                         }),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UntrustedRecords,
+    ::testing::ValuesIn(std::vector<TrustCase>{
+        {"RecordWritableByOthers", Untrusted::RecordWritableByOthers, "other users may write it"},
+        {"RecordOfAnotherUser", Untrusted::RecordOfAnotherUser, "it belongs to another user"},
+        {"RecordIsALink", Untrusted::RecordIsALink, "it is a link"},
+        {"RecordIsAFolder", Untrusted::RecordIsAFolder, "it is not a regular file"},
+        {"RecordIsAFifo", Untrusted::RecordIsAFifo, "it is not a regular file"},
+        {"RecordTooLarge", Untrusted::RecordTooLarge, "it is larger than any record"},
+        {"RecordUnsound", Untrusted::RecordUnsound, "it does not read as one"},
+        {"FolderWritableByOthers", Untrusted::FolderWritableByOthers, "other users may write it"},
+        {"FolderOfAnotherUser", Untrusted::FolderOfAnotherUser, "it belongs to another user"},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Journal, ARecordThatCannotBeMadeStopsThePassUnlessTheUserSaysGoOn)
 {
