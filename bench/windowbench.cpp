@@ -7,6 +7,8 @@
 #include "common/events.h"
 #include "common/messenger.h"
 #include "common/settings.h"
+#include "engine/passes/passcontext.h"
+#include "engine/tools/resultcache.h"
 #include "engine/tools/toolfetch.h"
 #include "ui/eventpacing.h"
 #include "ui/filelistview.h"
@@ -56,11 +58,25 @@ public:
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
+// One for the whole run, as the program keeps one: the third part re-previews files the first read.
+PassContext& Passes()
+{
+    static ResultCache cache;
+    static PassContext passes = [] {
+        PassContext p;
+        p.cache = &cache;
+        p.jobs = DefaultJobs();
+        return p;
+    }();
+    return passes;
+}
+
 struct Window
 {
     Window()
     {
         Form1Services services;
+        services.passes = Passes();
         services.programFolder = QCoreApplication::applicationDirPath() + u"/../bin"_s;
         services.dialogs = &dialogs;
         services.shell = &shell;
