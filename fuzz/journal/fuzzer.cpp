@@ -1,6 +1,6 @@
 // An undo record's bytes, as a crash, a full disk or a hand may have left them. A record cut
 // short at any byte never gains a rename: it reads as no record or as the first rows of the
-// whole one. Input: one byte that picks where to cut, then the record.
+// whole one, each naming the same file. Input: one byte that picks where to cut, then the record.
 #include "engine/journal/journal.h"
 #include "fuzz/fuzzcheck.h"
 
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(cut->rows.size() <= whole->rows.size());
         for (qsizetype i = 0; i < cut->rows.size(); ++i)
             FUZZ_CHECK(cut->rows.at(i).from == whole->rows.at(i).from &&
-                       cut->rows.at(i).to == whole->rows.at(i).to);
+                       cut->rows.at(i).to == whole->rows.at(i).to &&
+                       cut->rows.at(i).file == whole->rows.at(i).file);
     }
     return 0;
 }
