@@ -213,13 +213,15 @@ Result<std::optional<QByteArray>> readRecord(const QString& path)
         why = QString::fromLocal8Bit(std::strerror(errno));
     else if (!S_ISREG(st.st_mode))
         why = u"it is not a regular file"_s;
-    else if (why = untrusted(st); why.isEmpty() && st.st_size > kJournalSizeLimit)
+    else
+        why = untrusted(st);
+    if (why.isEmpty() && st.st_size > kJournalSizeLimit)
         why = u"it is larger than any record"_s;
     QByteArray bytes;
     if (why.isEmpty()) {
         QFile f;
         if (f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            bytes = f.read(kJournalSizeLimit + 1);
+            bytes = f.read(qint64(st.st_size) + 1); // the limit would be allocated whole
         if (f.error() != QFileDevice::NoError)
             why = f.errorString();
         else if (bytes.size() > kJournalSizeLimit)
