@@ -1,6 +1,8 @@
 #include "common/filestat.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/sysmacros.h>
 
 bool EncodePath(const QString& path, QByteArray& out)
 {
@@ -32,10 +34,14 @@ bool NameHeld(const QString& path)
 std::optional<FileIdentity> IdentityOf(const QString& path)
 {
     QByteArray native;
-    struct stat st
+    struct statx st
     {
     };
-    if (!EncodePath(path, native) || ::lstat(native.constData(), &st) != 0)
+    if (!EncodePath(path, native) ||
+        ::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
         return std::nullopt;
-    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), Nanoseconds(st.st_mtim)};
+    const qint64 born = (st.stx_mask & STATX_BTIME) != 0
+                            ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec
+                            : 0;
+    return FileIdentity{quint64(makedev(st.stx_dev_major, st.stx_dev_minor)), quint64(st.stx_ino), born};
 }

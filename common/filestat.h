@@ -17,13 +17,13 @@ std::optional<struct stat> StatOf(const QString& path);
 bool NameHeld(const QString& path);
 
 // What tells a file from another that took its name: its device and inode, and, since a removed
-// file's inode may be given to a new one, its size and modification time.
+// file's inode may be given to a new one, its birth time. Editing the file changes none of them, so
+// a document annotated after its rename is still the one renamed.
 struct FileIdentity
 {
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modified = 0; // nanoseconds since the epoch
+    qint64 born = 0; // nanoseconds since the epoch; 0 where the file system does not keep it
     bool operator==(const FileIdentity&) const = default;
 };
 

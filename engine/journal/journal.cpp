@@ -94,12 +94,12 @@ std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
                 notRenamed.append(rowCount - 1);
         } else if (line.startsWith(kFile)) {
             const QList<QByteArray> f = line.mid(kFile.size()).split('\t');
-            bool ok[4] = {};
-            if (f.size() == 4)
+            bool ok[3] = {};
+            if (f.size() == 3)
                 pendingFile = FileIdentity{f[0].toULongLong(&ok[0]), f[1].toULongLong(&ok[1]),
-                                           f[2].toLongLong(&ok[2]), f[3].toLongLong(&ok[3])};
+                                           f[2].toLongLong(&ok[2])};
             // Undo moves files by it: one that does not read makes the record none to trust.
-            if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+            if (!(ok[0] && ok[1] && ok[2]))
                 return std::nullopt;
         } else if (!line.startsWith('#')) {
             rows += line + '\n';
@@ -350,7 +350,7 @@ Result<void> JournalWriter::append(const QString& from, const QString& to,
     // Ahead of the row in the same write, so that no row is on record without the file it moves.
     if (file)
         bytes = kFile + QByteArray::number(file->device) + '\t' + QByteArray::number(file->inode) + '\t' +
-                QByteArray::number(file->size) + '\t' + QByteArray::number(file->modified) + '\n';
+                QByteArray::number(file->born) + '\n';
     return writeAll(bytes + FormatPlanRow(from, to).toUtf8());
 }
 

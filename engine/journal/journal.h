@@ -16,7 +16,7 @@
 //
 //   # pendrel journal<TAB>START (UTC, ISO 8601 with milliseconds)
 //   # undo of<TAB>ID                  (only in the record of an undo)
-//   # file<TAB>DEV<TAB>INODE<TAB>SIZE<TAB>MTIME (the renamed file as it was before, in the row's write)
+//   # file<TAB>DEV<TAB>INODE<TAB>BIRTH (the renamed file, before the row in the same write)
 //   FROM<TAB>TO ...
 //   # not renamed                     (right after a row whose rename was tried and not made)
 //   # renamed<TAB>N                   (when the pass ended; absent after a crash or a kill)

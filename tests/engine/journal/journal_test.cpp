@@ -64,7 +64,7 @@ TEST(Journal, EachRowNamesTheFileItMovesAndOldRecordsStillRead)
 {
     Scratch s;
     const QString folder = s.file(u"journal"_s);
-    const FileIdentity file{64769, 1234567, 48213, 1765000000123456789};
+    const FileIdentity file{64769, 1234567, 1765000000123456789};
     JournalWriter w;
     ASSERT_TRUE(w.open(folder, QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)));
     ASSERT_TRUE(w.append(u"/x/a"_s, u"/y/a"_s, file));
@@ -82,10 +82,10 @@ TEST(Journal, EachRowNamesTheFileItMovesAndOldRecordsStillRead)
     ASSERT_EQ(old->rows.size(), 1);
     EXPECT_FALSE(old->rows.at(0).file);
     // An identity that does not read makes no record to move files by.
-    EXPECT_FALSE(ParseJournal(u"bad"_s, head + "# file\t1\tx\t3\t4\n/x/a\t/y/a\n"));
-    EXPECT_FALSE(ParseJournal(u"bad"_s, head + "# file\t1\t2\t3\n/x/a\t/y/a\n"));
+    EXPECT_FALSE(ParseJournal(u"bad"_s, head + "# file\t1\tx\t3\n/x/a\t/y/a\n"));
+    EXPECT_FALSE(ParseJournal(u"bad"_s, head + "# file\t1\t2\n/x/a\t/y/a\n"));
     // One left without its row by a crash names nothing.
-    const std::optional<JournalRecord> cut = ParseJournal(u"cut"_s, head + "# file\t1\t2\t3\t4\n/x/a\t/y");
+    const std::optional<JournalRecord> cut = ParseJournal(u"cut"_s, head + "# file\t1\t2\t3\n/x/a\t/y");
     ASSERT_TRUE(cut);
     EXPECT_TRUE(cut->rows.isEmpty());
 }

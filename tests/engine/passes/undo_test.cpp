@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoNeverOverwrites,
 enum class Since
 {
     AnotherFileTookTheNewName,
-    SameInodeChangedSince,
+    EditedSince,
     MovedBackByHand,
     MovedBackAndTheNewNameRefilled,
     MovedElsewhere,
@@ -166,6 +166,7 @@ struct IdentityCase
     const char* keptReason; // empty when the pass counts as taken back
     const char* atOld;      // what a.pdf holds after the undo
     const char* atNew;      // what b.pdf holds after the undo
+    int renamed = 0;        // renames the undo makes
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* os)
@@ -190,11 +191,11 @@ TEST_P(UndoMovesOnlyTheFileItRenamed, WhateverHappenedToItsNamesSince)
         ASSERT_TRUE(QFile::rename(b, p.s.file(u"kept aside.pdf"_s)));
         p.s.write(u"b.pdf"_s, "another");
         break;
-    case Since::SameInodeChangedSince: {
-        // As a new file given the renamed one's inode would look.
+    case Since::EditedSince: {
+        // Annotated and saved in place: still the file the pass renamed.
         QFile f(b);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("reused");
+        f.write("edited");
         f.close();
         break;
     }
@@ -215,7 +216,7 @@ TEST_P(UndoMovesOnlyTheFileItRenamed, WhateverHappenedToItsNamesSince)
     const QString reason = QString::fromUtf8(c.keptReason);
     EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone,
               reason.isEmpty());
-    EXPECT_EQ(r.renamed, 0);
+    EXPECT_EQ(r.renamed, c.renamed);
     if (reason.isEmpty()) {
         EXPECT_TRUE(r.kept.isEmpty());
         EXPECT_EQ(p.host.messages, QStringList{u"Done."_s});
@@ -232,8 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoMovesOnlyTheFileItRenamed,
                          ::testing::ValuesIn(std::vector<IdentityCase>{
                              {"AnotherFileTookTheNewName", Since::AnotherFileTookTheNewName,
                               "b.pdf is another file now", "<absent>", "another"},
-                             {"SameInodeChangedSince", Since::SameInodeChangedSince,
-                              "b.pdf is another file now", "<absent>", "reused"},
+                             {"EditedSince", Since::EditedSince, "", "edited", "<absent>", 1},
                              {"MovedBackByHand", Since::MovedBackByHand, "", "renamed file", "<absent>"},
                              {"MovedBackAndTheNewNameRefilled", Since::MovedBackAndTheNewNameRefilled, "",
                               "renamed file", "another"},
