@@ -66,6 +66,13 @@ bool isJournalName(const QString& name)
 std::optional<JournalRecord> parse(const QString& id, const QByteArray& bytes)
 {
     JournalRecord r;
+    // A pass killed between making its record and writing the header had renamed nothing yet.
+    if (bytes.isEmpty()) {
+        r.id = id;
+        r.start = QDateTime::fromString(id, u"yyyyMMdd-HHmmss-zzz"_s);
+        r.start.setTimeSpec(Qt::UTC);
+        return r.start.isValid() ? std::optional<JournalRecord>(r) : std::nullopt;
+    }
     if (!bytes.startsWith(kHeader))
         return std::nullopt;
     QByteArray rows;

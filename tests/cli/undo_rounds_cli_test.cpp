@@ -309,6 +309,17 @@ int RunAndSignal(const Cli& cli, const QStringList& args, int sig, int rows, int
     return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
 }
 
+// Undoes until nothing is left; each undo must succeed or find nothing.
+void UndoAll(const Cli& cli)
+{
+    for (int i = 0; i < 10; ++i) {
+        const CliRun r = cli.run({u"--undo"_s});
+        if (r.code == 1 && r.err == QString::fromLatin1(kNothingToUndo))
+            return;
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    }
+    ADD_FAILURE() << "undo did not come to an end";
+}
 } // namespace
 
 TEST(CliUndoSignals, AnUndoStoppedByCtrlCIsTakenUpAgainAndEveryFileComesHome)
@@ -342,4 +353,40 @@ TEST(CliUndoSignals, AnUndoStoppedByCtrlCIsTakenUpAgainAndEveryFileComesHome)
     RecordProperty("stopped", stopped);
     EXPECT_EQ(Astray(f), QStringList());
     EXPECT_EQ(cli.run({u"--undo"_s}).err, QString::fromLatin1(kNothingToUndo));
+}
+
+TEST(CliUndoSignals, ApplyAndUndoCutByCtrlCOrKillInAnyOrderLeaveEveryFileUnderItsOwnName)
+{
+    Scratch s;
+    Cli cli(s);
+    const Files f = SwapsAndCycles(s, 6, 4);
+    const QString planFile = s.write(u"plan.tsv"_s, f.plan.toUtf8());
+    const int planRows = int(f.plan.count(u'\n'));
+
+    std::mt19937 rng(20261213);
+    const auto pick = [&](int n) {
+        return int(rng() % unsigned(n));
+    };
+    const int signals[] = {0, SIGINT, SIGKILL};
+    QElapsedTimer clock;
+    clock.start();
+    int rounds = 0;
+    for (; rounds < 200 && clock.elapsed() < 20000; ++rounds) {
+        SCOPED_TRACE(rounds);
+        // One or two passes before any undo, each maybe cut short.
+        const int passes = 1 + pick(2);
+        for (int k = 0; k < passes; ++k) {
+            const int sig = signals[pick(3)];
+            const int code =
+                RunAndSignal(cli, {u"--apply"_s, planFile}, sig, pick(2) ? pick(planRows) : -1, pick(30000));
+            ASSERT_TRUE(code == 0 || code == 1 || code == 130 || code == -1) << code;
+        }
+        // An undo maybe cut short too, then undo until nothing is left.
+        const int sig = signals[pick(3)];
+        RunAndSignal(cli, {u"--undo"_s}, sig, pick(2) ? pick(planRows) : -1, pick(30000));
+        UndoAll(cli);
+        ASSERT_EQ(Astray(f), QStringList());
+    }
+    EXPECT_GT(rounds, 0);
+    RecordProperty("rounds", rounds);
 }

@@ -214,8 +214,7 @@ TEST_P(UndoMovesOnlyTheFileItRenamed, WhateverHappenedToItsNamesSince)
     const RenameResult r = p.undo();
 
     const QString reason = QString::fromUtf8(c.keptReason);
-    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone,
-              reason.isEmpty());
+    EXPECT_EQ(ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{}).undone, reason.isEmpty());
     EXPECT_EQ(r.renamed, c.renamed);
     if (reason.isEmpty()) {
         EXPECT_TRUE(r.kept.isEmpty());
@@ -512,6 +511,26 @@ TEST(Undo, ARecordCutShortByAKillUndoesWhatHappenedAndLeavesWhatNeverDid)
         ReadJournal(p.host.journalDir, u"20260101-120000-000"_s).value_or(JournalRecord{});
     EXPECT_TRUE(marked.undone);
     EXPECT_EQ(marked.renameCount(), 2);
+}
+
+TEST(Undo, AnEmptyRecordLeftByAKillBeforeItsFirstLineIsPassedOverAndThePassBeforeUndone)
+{
+    Pass p;
+    const QString a = p.s.write(u"a.pdf"_s, "a");
+    const QString b = p.s.file(u"b.pdf"_s);
+    ASSERT_EQ(p.rename({{a, b}}).renamed, 1);
+    // Killed between making its record and writing the first line: nothing was renamed yet.
+    const QString empty = JoinPath(p.host.journalDir, u"29990101-000000-000.tsv"_s);
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    const RenameResult undone = p.undo();
+    EXPECT_EQ(undone.renamed, 1);
+    EXPECT_EQ(FileContents(a), "a");
+    EXPECT_TRUE(
+        ReadJournal(p.host.journalDir, u"29990101-000000-000"_s).value_or(JournalRecord{}).rows.isEmpty());
 }
 
 TEST(Journal, ARecordWithARelativePathIsNotARecord)
