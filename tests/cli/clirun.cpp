@@ -38,3 +38,23 @@ CliRun RunCli(const QStringList& args, const QString& cwd, const QByteArray& inp
     }
     return FinishCli(p);
 }
+
+ScratchCli::ScratchCli(const Scratch& s) : m_s(s), m_env(QProcessEnvironment::systemEnvironment())
+{
+    m_env.insert(QStringLiteral("XDG_STATE_HOME"), s.file(QStringLiteral("state")));
+}
+
+QString ScratchCli::journal() const
+{
+    return m_s.file(QStringLiteral("state/pendrel/journal"));
+}
+
+QProcess* ScratchCli::start(const QStringList& args) const
+{
+    return StartCli(args, m_s.path(), m_env);
+}
+
+CliRun ScratchCli::run(const QStringList& args, const QByteArray& input) const
+{
+    return RunCli(args, m_s.path(), input, m_env);
+}

@@ -20,28 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The program with its undo records in the scratch folder.
-class Cli
-{
-public:
-    explicit Cli(const Scratch& s) : m_s(s)
-    {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(u"XDG_STATE_HOME"_s, s.file(u"state"_s));
-    }
-    QString journal() const { return m_s.file(u"state/pendrel/journal"_s); }
-
-    QProcess* start(const QStringList& args) const { return StartCli(args, m_s.path(), m_env); }
-    CliRun run(const QStringList& args, const QByteArray& input = {}) const
-    {
-        return RunCli(args, m_s.path(), input, m_env);
-    }
-
-private:
-    const Scratch& m_s;
-    QProcessEnvironment m_env;
-};
-
 qint64 sizeOf(const QString& path)
 {
     struct stat st
@@ -54,7 +32,7 @@ qint64 sizeOf(const QString& path)
 TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Report"_s);
     const QString b = MakeTextPdf(s, u"b.pdf"_s, u"Report"_s);
     const QString c = MakeTextPdf(s, u"c.pdf"_s, u"Held"_s);
@@ -87,7 +65,7 @@ TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
 TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const QString a = s.write(u"a\tb.pdf"_s, "a");
     const QString x = s.file(u"x.pdf"_s);
     ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
@@ -125,7 +103,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
 TEST(CliUndo, ARecordThatCannotBeUsedStopsAnUndoWithoutIdAndIsNamed)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString x = s.file(u"x.pdf"_s);
     ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
@@ -152,7 +130,7 @@ TEST(CliUndo, ARecordThatCannotBeUsedStopsAnUndoWithoutIdAndIsNamed)
 TEST(CliUndo, AnotherFileUnderTheNewNameKeepsItAndTheUndoFails)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString x = s.file(u"x.pdf"_s);
     ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
@@ -177,7 +155,7 @@ TEST(CliUndo, AnotherFileUnderTheNewNameKeepsItAndTheUndoFails)
 TEST(CliUndo, OneWriterAtATimeTheOtherWaitsAWhileThenSaysWhatRuns)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString x = s.file(u"x.pdf"_s);
     ASSERT_EQ(cli.run({u"--apply"_s, u"-"_s}, FormatPlanRow(a, x).toUtf8()).code, 0);
@@ -205,7 +183,7 @@ TEST(CliUndo, OneWriterAtATimeTheOtherWaitsAWhileThenSaysWhatRuns)
 TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     s.write(u"state/pendrel"_s, "a file where the folder goes");
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString b = s.file(u"b.pdf"_s);
@@ -227,7 +205,7 @@ TEST(CliUndo, AnUnwritableRecordStopsThePassUnlessToldToGoWithout)
 TEST(CliUndo, AKillInTheMiddleOfALargeApplyLeavesARecordThatUndoesEveryRename)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     constexpr int kFiles = 2000;
     QByteArray plan;
     QStringList sources;

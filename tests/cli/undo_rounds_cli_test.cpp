@@ -25,27 +25,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class Cli
-{
-public:
-    explicit Cli(const Scratch& s) : m_s(s)
-    {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(u"XDG_STATE_HOME"_s, s.file(u"state"_s));
-    }
-    QString journal() const { return m_s.file(u"state/pendrel/journal"_s); }
-    QProcess* start(const QStringList& args) const { return StartCli(args, m_s.path(), m_env); }
-    CliRun run(const QStringList& args, const QByteArray& input = {}) const
-    {
-        return RunCli(args, m_s.path(), input, m_env);
-    }
-
-private:
-    const Scratch& m_s;
-    QProcessEnvironment m_env;
-};
-
-QStringList Records(const Cli& cli)
+QStringList Records(const ScratchCli& cli)
 {
     return QDir(cli.journal()).entryList({u"*.tsv"_s}, QDir::Files, QDir::Name);
 }
@@ -163,7 +143,7 @@ class CliUndoCases : public ::testing::TestWithParam<UndoCase>
 TEST_P(CliUndoCases, EndWithEveryFileUnderItsOwnOldNameOrKeptWithItsReason)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const UndoCase& c = GetParam();
     const auto path = [&](const char* name) {
         const QString n = QString::fromUtf8(name);
@@ -276,7 +256,7 @@ QStringList Astray(const Files& f)
 
 // Runs the program; once a new record holds `rows` rows (or after `sleepUs`, when rows < 0), sends
 // `sig` (0: none). Returns the exit code, -1 for a crash or kill.
-int RunAndSignal(const Cli& cli, const QStringList& args, int sig, int rows, int sleepUs)
+int RunAndSignal(const ScratchCli& cli, const QStringList& args, int sig, int rows, int sleepUs)
 {
     const QStringList before = Records(cli);
     std::unique_ptr<QProcess> p(cli.start(args));
@@ -310,7 +290,7 @@ int RunAndSignal(const Cli& cli, const QStringList& args, int sig, int rows, int
 }
 
 // Undoes until nothing is left; each undo must succeed or find nothing.
-void UndoAll(const Cli& cli)
+void UndoAll(const ScratchCli& cli)
 {
     for (int i = 0; i < 10; ++i) {
         const CliRun r = cli.run({u"--undo"_s});
@@ -325,7 +305,7 @@ void UndoAll(const Cli& cli)
 TEST(CliUndoSignals, AnUndoStoppedByCtrlCIsTakenUpAgainAndEveryFileComesHome)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const Files f = SwapsAndCycles(s, 400, 0);
     const QString planFile = s.write(u"plan.tsv"_s, f.plan.toUtf8());
 
@@ -358,7 +338,7 @@ TEST(CliUndoSignals, AnUndoStoppedByCtrlCIsTakenUpAgainAndEveryFileComesHome)
 TEST(CliUndoSignals, ApplyAndUndoCutByCtrlCOrKillInAnyOrderLeaveEveryFileUnderItsOwnName)
 {
     Scratch s;
-    Cli cli(s);
+    ScratchCli cli(s);
     const Files f = SwapsAndCycles(s, 6, 4);
     const QString planFile = s.write(u"plan.tsv"_s, f.plan.toUtf8());
     const int planRows = int(f.plan.count(u'\n'));
