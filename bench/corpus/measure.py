@@ -97,8 +97,9 @@ def junk_reason(name, producer="", creator=""):
     if "\ufffd" in stripped or _LATIN1_MOJIBAKE.search(stripped) or any(
             unicodedata.category(c) in ("Co", "Cc") for c in stripped):
         return "mojibake"
-    letters = [c for c in stripped if c.isalpha()]
-    alnum = [c for c in stripped if c.isalnum()]
+    # Combining marks count as letters: Indic vowel signs are part of their words.
+    letters = [c for c in stripped if c.isalpha() or unicodedata.category(c)[0] == "M"]
+    alnum = [c for c in stripped if c.isalnum() or unicodedata.category(c)[0] == "M"]
     visible = [c for c in stripped if not c.isspace()]
     if len(letters) < 3:
         return "too short"
@@ -164,6 +165,23 @@ def pdfinfo(path):
         key, _, value = line.partition(":")
         fields.setdefault(key.strip(), value.strip())
     return fields.get("Producer", ""), fields.get("Creator", "")
+
+
+def page1_text(path):
+    try:
+        out = subprocess.run(["pdftotext", "-f", "1", "-l", "1", path, "-"],
+                             capture_output=True, timeout=60).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+    return out.decode("utf-8", "replace")
+
+
+def in_text_layer(text, readings):
+    """Whether page 1's text layer holds the title at all: a picture, a scan or a font without a
+    Unicode map leaves no text for any rule to find."""
+    flat = normalise(text.replace("-\n", ""))
+    squeezed = flat.replace(" ", "")
+    return any(normalise(r) in flat or normalise(r).replace(" ", "") in squeezed for r in readings)
 
 
 def find_cli(explicit):
@@ -253,6 +271,11 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(4) as ex:
         info = dict(zip(ids, ex.map(lambda i: pdfinfo(os.path.join(args.corpus, i + ".pdf")), ids)))
 
+    titled = [i for i in ids if labels.get(i, {}).get("title")]
+    with concurrent.futures.ThreadPoolExecutor(4) as ex:
+        texts = dict(zip(titled, ex.map(
+            lambda i: page1_text(os.path.join(args.corpus, i + ".pdf")), titled)))
+
     verdicts = []
     for rid in ids:
         row = by_id[rid]
@@ -262,7 +285,10 @@ def main():
         v = {"id": rid, "name": name, "family": family(producer, creator),
              "source": row.get("title_source", ""), "package": manifest[rid]["package"],
              "set": lab["set"] if lab else "", "label": lab["title"] if lab else None,
-             "note": lab["note"] if lab else "", "why": ""}
+             "note": lab["note"] if lab else "", "why": "", "reach": ""}
+        if rid in texts:
+            v["reach"] = ("in the text layer" if in_text_layer(
+                texts[rid], readings_of(lab["title"], lab["note"])) else "not in the text layer")
         if name == NO_NAME:
             v["cat"] = "none"
         else:
@@ -291,6 +317,9 @@ def main():
         for v in judged:
             groups[v["source"] or "(none given)"].append(v["cat"])
         table("By title_source", groups)
+    table("By reach (is the title in page 1's text layer at all?)",
+          {r: [v["cat"] for v in judged if v["reach"] == r]
+           for r in ("in the text layer", "not in the text layer")})
     groups = collections.defaultdict(list)
     for v in judged:
         groups[v["family"]].append(v["cat"])
@@ -320,7 +349,7 @@ def main():
 
     if args.rows:
         with open(args.rows, "w", encoding="utf-8") as f:
-            keys = ["id", "set", "package", "family", "source", "cat", "why", "name", "label"]
+            keys = ["id", "set", "package", "family", "source", "reach", "cat", "why", "name", "label"]
             f.write("\t".join(keys) + "\n")
             for v in verdicts:
                 f.write("\t".join(str(v[k] if v[k] is not None else "") for k in keys) + "\n")
