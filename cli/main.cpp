@@ -544,7 +544,8 @@ int main(int argc, char** argv)
     PassContext context;
     context.messenger = &out;
     context.cache = &cache;
-    context.jobs = options.jobs.value_or(DefaultJobs());
+    // PENDREL_JOBS is not even looked at when --jobs names a number.
+    context.jobs = options.jobs ? *options.jobs : DefaultJobs();
     int code = kExitOk;
     if (options.history)
         code = PrintHistory(host.journalFolder(), g_stdout);

@@ -104,6 +104,29 @@ TEST(Cli, JobsChangeNothingButHowManyToolsRunAtOnce)
     }
 }
 
+// A PENDREL_JOBS that is no jobs count changes nothing but a note, said once.
+TEST(Cli, AnInvalidJobsVariableIsIgnoredWithOneNote)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
+    const CliRun plain = RunCli({a}, s.path());
+    EXPECT_EQ(plain.code, 0);
+    for (const QString& value : {u"0"_s, u"-1"_s, u"65"_s, u"abc"_s, u"\x1b[2J"_s}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PENDREL_JOBS"_s, value);
+        const CliRun r = RunCli({a}, s.path(), {}, env);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, plain.out);
+        QString shown = value;
+        shown.replace(QChar(0x1b), u'?');
+        EXPECT_EQ(r.err, u"pendrel-cli: PENDREL_JOBS="_s + shown +
+                             u" is ignored: it takes a whole number from 1 to 64.\n"_s + plain.err);
+        // --jobs decides without a look at the variable.
+        const CliRun chosen = RunCli({u"--jobs"_s, u"2"_s, a}, s.path(), {}, env);
+        EXPECT_EQ(chosen.err, plain.err);
+    }
+}
+
 TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
 {
     Scratch s;
@@ -314,7 +337,8 @@ TEST(Cli, UsageErrorsExplainTheInterface)
     }
 
     // A plan that does not parse renames nothing at all: a broken row, a plan cut short inside
-    // its last row (as on a full disk), a NUL that would end a name early, bytes that are not UTF-8.
+    // its last row (as on a full disk), a NUL that would end a name early, bytes that are not UTF-8,
+    // a raw CR.
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString c = s.write(u"c.pdf"_s, "c");
     const QByteArray first = row(a, s.file(u"b.pdf"_s)).toUtf8();
@@ -324,6 +348,9 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {first + c.toUtf8() + "\t" + s.file(u"d\\x00.pdf"_s).toUtf8() + "\n",
          u"pendrel-cli: plan line 2: "_s},
         {first + c.toUtf8() + "\t" + s.file(u"d"_s).toUtf8() + "\xff.pdf\n", u"pendrel-cli: the plan - "_s},
+        // A raw CR would end up in the new name, unseen in an editor.
+        {first + c.toUtf8() + "\t" + s.file(u"d"_s).toUtf8() + "\r.pdf\n",
+         u"pendrel-cli: plan line 2: From and To must not hold a raw CR; write it as \\\\r\n"_s},
     };
     for (const auto& [plan, start] : badPlans) {
         const CliRun bad = RunCli({u"--apply"_s, u"-"_s}, s.path(), plan);
