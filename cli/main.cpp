@@ -504,7 +504,8 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     if (result.inputMissing)
         return files.count() == 0 ? (someNotAdded ? kExitSomeFailed : kExitOk) : kExitUsage;
 
-    int code = result.filesWithoutRow > 0 || result.filesUnread > 0 || someNotAdded ? kExitSomeFailed : kExitOk;
+    int code =
+        result.filesWithoutRow > 0 || result.filesUnread > 0 || someNotAdded ? kExitSomeFailed : kExitOk;
     if (o.execute) {
         const RenameResult renames = RunRenames(host, context);
         if (renames.quit)

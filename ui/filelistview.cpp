@@ -91,9 +91,10 @@ void FileListView::addDropped(const QList<QUrl>& urls)
             struct stat st
             {
             };
-            passedOver.append({path, ::stat(bytes.constData(), &st) == 0 ? NotUtf8Reason(S_ISDIR(st.st_mode))
-                                                                         : u"  - not found, and the name is not "
-                                                                           u"valid UTF-8 text."_s});
+            passedOver.append({path, ::stat(bytes.constData(), &st) == 0
+                                         ? NotUtf8Reason(S_ISDIR(st.st_mode))
+                                         : u"  - not found, and the name is not "
+                                           u"valid UTF-8 text."_s});
         } else if (IsDroppedFolder(path))
             AddFolderTreeFiles(path, u"*.*"_s, *this);
         else

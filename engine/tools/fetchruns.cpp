@@ -119,7 +119,8 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
             e.info = InfoFromRun(end, result);
             if (end != RunEnd::Exited)
                 e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
-            else if (const QString failed = InfoExitFailure(e.child ? e.child->exitCode() : 0); !failed.isEmpty())
+            else if (const QString failed = InfoExitFailure(e.child ? e.child->exitCode() : 0);
+                     !failed.isEmpty())
                 e.failure = Failure{failed};
         } else {
             e.text = TextOutcomeOfRun(end, startError, result);
@@ -171,8 +172,8 @@ void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd
     try {
         e.end = end;
         if (e.tool == Tool::Info) {
-            const Result<DocumentInfo> info =
-                FinishInfoRun(prepared, end, startError, end == RunEnd::Exited && e.child ? e.child->exitCode() : 0);
+            const Result<DocumentInfo> info = FinishInfoRun(
+                prepared, end, startError, end == RunEnd::Exited && e.child ? e.child->exitCode() : 0);
             e.info = info ? *info : DocumentInfo{};
             if (!info)
                 e.failure = info.failure();

@@ -152,7 +152,8 @@ TEST(Cli, NamesThatAreNotUtf8AreToldAndNeverLookedFor)
     const QString twin = MakeTextPdf(s, u"twin\uFFFD.pdf"_s, u"Twin"_s);
     const QByteArray folder = QFile::encodeName(s.path()) + "/dir\xfe";
     const QByteArray raw = QFile::encodeName(s.path()) + "/twin\xff.pdf";
-    ASSERT_EQ(::rename(QFile::encodeName(MakeTextPdf(s, u"raw.pdf"_s, u"Raw"_s)).constData(), raw.constData()), 0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(MakeTextPdf(s, u"raw.pdf"_s, u"Raw"_s)).constData(), raw.constData()), 0);
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     ASSERT_EQ(::rename(QFile::encodeName(MakeTextPdf(s, u"in.pdf"_s, u"In"_s)).constData(),
                        (folder + "/in.pdf").constData()),
@@ -172,13 +173,13 @@ TEST(Cli, NamesThatAreNotUtf8AreToldAndNeverLookedFor)
     EXPECT_EQ(scan.out, row(a, s.file(u"A.pdf"_s)) + row(twin, s.file(u"Twin.pdf"_s)));
     EXPECT_EQ(scan.err, head + s.file(u"dir\uFFFD"_s) + dir + s.file(u"twin\uFFFD.pdf"_s) + file);
 
-    const CliRun named =
-        run(u"--execute \"$(printf 'twin\\377.pdf')\" \"$(printf 'dir\\376')\" \"$(printf 'gone\\377.pdf')\" a.pdf"_s);
+    const CliRun named = run(
+        u"--execute \"$(printf 'twin\\377.pdf')\" \"$(printf 'dir\\376')\" \"$(printf 'gone\\377.pdf')\" a.pdf"_s);
     EXPECT_EQ(named.code, 1);
     EXPECT_EQ(named.out, row(a, s.file(u"A.pdf"_s)));
     EXPECT_EQ(named.err, head + s.file(u"twin\uFFFD.pdf"_s) + file + s.file(u"dir\uFFFD"_s) + dir +
-                             s.file(u"gone\uFFFD.pdf"_s) + u"  - not found, and the name is not valid UTF-8 text.\n"_s +
-                             u"Done.\n"_s);
+                             s.file(u"gone\uFFFD.pdf"_s) +
+                             u"  - not found, and the name is not valid UTF-8 text.\n"_s + u"Done.\n"_s);
     // The file whose name looks the same is not touched, nor the one that was named.
     EXPECT_TRUE(QFile::exists(twin));
     EXPECT_TRUE(QFile::exists(s.file(u"A.pdf"_s)));

@@ -106,8 +106,8 @@ TEST_F(ScanTree, NamesThatAreNotUtf8AreToldOnceAtTheEnd)
         QString pattern;
         QString message;
     } cases[] = {
-        {u"*.pdf"_s, head + u'\n' + root + u"/bad\uFFFD"_s + folder + u'\n' + root + u"/odd\uFFFD.pdf"_s + file +
-                         u'\n' + root + u"/A/deep\uFFFD.PDF"_s + file},
+        {u"*.pdf"_s, head + u'\n' + root + u"/bad\uFFFD"_s + folder + u'\n' + root + u"/odd\uFFFD.pdf"_s +
+                         file + u'\n' + root + u"/A/deep\uFFFD.PDF"_s + file},
         {u"*.txt"_s, head + u'\n' + root + u"/bad\uFFFD"_s + folder},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,8 @@ QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QSt
     return path;
 }
 
-QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title, IsoStandard standard)
+QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title,
+                        IsoStandard standard)
 {
     PdfDoc doc;
     if (!title.isNull())

@@ -21,4 +21,5 @@ enum class IsoStandard
     PdfA,
     PdfX,
 };
-QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title, IsoStandard standard);
+QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title,
+                        IsoStandard standard);

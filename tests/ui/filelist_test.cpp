@@ -101,17 +101,20 @@ TEST_F(FileListTest, DroppedNamesThatAreNotUtf8AreToldNotAdded)
     const QByteArray raw = QFile::encodeName(scratch.path()) + "/twin\xff.pdf";
     ASSERT_EQ(::close(::open(raw.constData(), O_CREAT | O_WRONLY, 0644)), 0);
     auto* data = new QMimeData;
-    data->setUrls({QUrl(u"file://"_s + QString::fromLatin1(raw.toPercentEncoding("/"))), QUrl::fromLocalFile(kept),
-                   QUrl(u"file://"_s + QString::fromLatin1((QFile::encodeName(scratch.path()) + "/gone\xff.pdf")
-                                                                .toPercentEncoding("/")))});
+    data->setUrls({QUrl(u"file://"_s + QString::fromLatin1(raw.toPercentEncoding("/"))),
+                   QUrl::fromLocalFile(kept),
+                   QUrl(u"file://"_s +
+                        QString::fromLatin1(
+                            (QFile::encodeName(scratch.path()) + "/gone\xff.pdf").toPercentEncoding("/")))});
 
     WindowUnderTest w(settings);
     ASSERT_TRUE(DragAndDrop(*w, data));
     EXPECT_EQ(Rows(*w), QStringList{kept});
-    EXPECT_EQ(messages.texts(), QStringList{u"The following files and folders could not be added:\n"_s + twin +
-                                            u"  - the name is not valid UTF-8 text; rename the file to add it.\n"_s +
-                                            scratch.file(u"gone\uFFFD.pdf"_s) +
-                                            u"  - not found, and the name is not valid UTF-8 text."_s});
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"The following files and folders could not be added:\n"_s + twin +
+                          u"  - the name is not valid UTF-8 text; rename the file to add it.\n"_s +
+                          scratch.file(u"gone\uFFFD.pdf"_s) +
+                          u"  - not found, and the name is not valid UTF-8 text."_s});
     ::unlink(raw.constData());
 }
 

@@ -559,15 +559,13 @@ TEST(Preview, TemplateModeListsFilesWhoseInformationCannotBeReadAndKeepsTheirRow
     const QString damaged = scratch.write(u"damaged.pdf"_s, "%PDF-1.4\nnot really\n");
     const QString archive = MakeStandardPdf(scratch, u"archive.pdf"_s, u"Archive"_s, IsoStandard::PdfA);
     const QString untitled = MakeStandardPdf(scratch, u"untitled.pdf"_s, QString(), IsoStandard::PdfA);
-    const QString print = MakeStandardPdf(scratch, u"print.pdf"_s, u"Novel Document Class"_s, IsoStandard::PdfX);
+    const QString print =
+        MakeStandardPdf(scratch, u"print.pdf"_s, u"Novel Document Class"_s, IsoStandard::PdfX);
     const QString reason = u"  - password protected or damaged: the information tool could not open it."_s;
     const QList<std::pair<QString, QString>> rows = {
-        {good, scratch.file(u"Good.pdf"_s)},
-        {locked, scratch.file(u"No_Name.pdf"_s)},
-        {archive, scratch.file(u"Archive.pdf"_s)},
-        {damaged, scratch.file(u"No_Name.pdf"_s)},
-        {untitled, scratch.file(u"No_Name.pdf"_s)},
-        {print, scratch.file(u"Novel Document Class.pdf"_s)},
+        {good, scratch.file(u"Good.pdf"_s)},        {locked, scratch.file(u"No_Name.pdf"_s)},
+        {archive, scratch.file(u"Archive.pdf"_s)},  {damaged, scratch.file(u"No_Name.pdf"_s)},
+        {untitled, scratch.file(u"No_Name.pdf"_s)}, {print, scratch.file(u"Novel Document Class.pdf"_s)},
     };
     ResultCache cache;
     for (const int jobs : {1, 3}) {
@@ -587,8 +585,8 @@ TEST(Preview, TemplateModeListsFilesWhoseInformationCannotBeReadAndKeepsTheirRow
             const PreviewResult result = RunPreview(host, host.context());
 
             EXPECT_EQ(host.rows, rows);
-            EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + locked + reason +
-                                                 u"\n"_s + damaged + reason});
+            EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + locked +
+                                                 reason + u"\n"_s + damaged + reason});
             EXPECT_EQ(result.filesUnread, 2);
             EXPECT_EQ(result.filesWithoutRow, 0);
             EXPECT_EQ(counting.starts, warm ? 0 : 6);

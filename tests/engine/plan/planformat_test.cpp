@@ -39,16 +39,17 @@ INSTANTIATE_TEST_SUITE_P(Fields, PlanEscape,
                              {u"\\x41 stays text"_s, u"\\\\x41 stays text"_s},
                              // Bidirectional controls would show the name reordered: "exe.pdf".
                              {u"/d/report\u202Efdp.exe"_s, u"/d/report\\u202Efdp.exe"_s},
-                             {u"\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069"_s,
-                              u"\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069"_s},
+                             {u"\u061C\u200E\u200F\u202A\u202B\u202C"_s,
+                              u"\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C"_s},
+                             {u"\u202D\u2066\u2067\u2068\u2069"_s, u"\\u202D\\u2066\\u2067\\u2068\\u2069"_s},
                              // Their neighbours are ordinary text.
                              {u"\u200D\u2029\u206A\u2065"_s, u"\u200D\u2029\u206A\u2065"_s},
                          }));
 
 TEST(PlanFormat, MalformedEscapesAreRefused)
 {
-    for (const QString& bad : {u"end\\"_s, u"\\q"_s, u"\\x4"_s, u"\\xZZ"_s, u"\\x"_s, u"\\u202"_s, u"\\u20G2"_s,
-                               u"\\uD800"_s, u"\\udfff"_s})
+    for (const QString& bad : {u"end\\"_s, u"\\q"_s, u"\\x4"_s, u"\\xZZ"_s, u"\\x"_s, u"\\u202"_s,
+                               u"\\u20G2"_s, u"\\uD800"_s, u"\\udfff"_s})
         EXPECT_EQ(UnescapePlanField(bad), std::nullopt) << bad.toStdString();
     EXPECT_EQ(UnescapePlanField(u"\\x4a\\x4A"_s), std::optional<QString>(u"JJ"_s));
     EXPECT_EQ(UnescapePlanField(u"\\u202e\\u00411"_s), std::optional<QString>(u"\u202EA1"_s));

@@ -175,7 +175,8 @@ TEST_F(ToolsTest, DamagedAndLockedFilesGiveEmptyFieldsAndSayWhy)
         const DocumentInfo info = InfoOf(read);
         EXPECT_EQ(info.title + info.author + info.date + info.time + info.fileSize, QString())
             << path.toStdString();
-        EXPECT_EQ(ReasonOf(read), u"  - password protected or damaged: the information tool could not open it."_s);
+        EXPECT_EQ(ReasonOf(read),
+                  u"  - password protected or damaged: the information tool could not open it."_s);
         RemoveToolFiles(ToolFiles::TemplateRowAdded);
         EXPECT_EQ(tempNames(), QStringList{});
     }

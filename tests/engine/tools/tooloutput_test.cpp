@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
          u"(PDF/X)\n    Abbreviation:  PDF/X-1:2001\n    Subtitle:      Part 1: Complete exchange\n"
          u"    Standard:      ISO 15930-1\n"_s,
          Fields({{&D::title, u"Novel Document Class"_s}})},
-        {"a file without a title keeps none for the standard's", u"PDF subtype:    PDF/A-1b:2005\n"
-                                                                 u"    Title:         ISO 19005 - (PDF/A)\n"
-                                                                 u"\tAuthor:        tabbed\n"_s,
+        {"a file without a title keeps none for the standard's",
+         u"PDF subtype:    PDF/A-1b:2005\n"
+         u"    Title:         ISO 19005 - (PDF/A)\n"
+         u"\tAuthor:        tabbed\n"_s,
          D{}},
         {"the block ends at the first line that is not indented",
          u"PDF subtype:    PDF/A-2b\n    Title:  ISO 19005\nAuthor:  after\n    Title:  indented elsewhere\n"_s,
