@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <csignal>
@@ -230,6 +231,9 @@ struct Options
     bool history = false;
     bool noJournal = false;
     QStringList paths;
+    // The bytes of the paths whose names are not UTF-8, by their index in paths: no QString
+    // holds them, so they are told, never looked for under the name Qt made of them.
+    QHash<qsizetype, QByteArray> unholdable;
     bool help = false;
     bool version = false;
 };
@@ -239,7 +243,7 @@ struct UsageError
     QString problem;
 };
 
-Options parseArguments(const QStringList& args)
+Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArray>& unholdable)
 {
     Options o;
     bool optionsEnded = false;
@@ -254,6 +258,8 @@ Options parseArguments(const QStringList& args)
             // An unset variable in a script must not turn into the current folder.
             if (a.isEmpty())
                 throw UsageError{u"an empty PATH names no file or folder"_s};
+            if (unholdable.contains(i))
+                o.unholdable.insert(o.paths.size(), unholdable.value(i));
             o.paths.append(a);
         } else if (a == u"--"_s) {
             optionsEnded = true;
@@ -453,11 +459,20 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
         if (!resolved(given, cwd))
             return noCurrentFolder(given);
     }
-    for (const QString& given : o.paths) {
-        const QString path = *resolved(given, cwd);
-        if (IsFolderTrue(path)) {
+    QList<PassedOver> passedOver;
+    int scanPassedOver = 0;
+    for (qsizetype k = 0; k < o.paths.size(); ++k) {
+        const QString path = *resolved(o.paths.at(k), cwd);
+        if (o.unholdable.contains(k)) {
+            struct stat st
+            {
+            };
+            const bool found = ::stat(o.unholdable.value(k).constData(), &st) == 0;
+            passedOver.append({path, found ? NotUtf8Reason(S_ISDIR(st.st_mode))
+                                           : u"  - not found, and the name is not valid UTF-8 text."_s});
+        } else if (IsFolderTrue(path)) {
             // As "1. Add All File(s) In Folder" scans the folder the user picked.
-            AddFolderTreeFiles(WithoutTrailingSeparators(path), u"*.pdf"_s, files);
+            scanPassedOver += AddFolderTreeFiles(WithoutTrailingSeparators(path), u"*.pdf"_s, files);
         } else
             files.append(path);
     }
@@ -472,6 +487,8 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     const PreviewResult result = RunPreview(host, context);
     if (result.quit)
         return interrupted();
+    TellPassedOver(passedOver);
+    const bool someNotAdded = !passedOver.isEmpty() || scanPassedOver > 0;
     // Renames that the printed plan does not record are not carried out.
     if (!g_stdout.write(
             (o.json ? FormatOutcomeJson(host.rows, host.outcomes) : FormatPlan(host.rows)).toUtf8()))
@@ -485,9 +502,10 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     if (result.otherPassRunning)
         return kExitSomeFailed;
     if (result.inputMissing)
-        return files.count() == 0 ? kExitOk : kExitUsage;
+        return files.count() == 0 ? (someNotAdded ? kExitSomeFailed : kExitOk) : kExitUsage;
 
-    int code = result.filesWithoutRow > 0 || result.filesUnread > 0 ? kExitSomeFailed : kExitOk;
+    int code =
+        result.filesWithoutRow > 0 || result.filesUnread > 0 || someNotAdded ? kExitSomeFailed : kExitOk;
     if (o.execute) {
         const RenameResult renames = RunRenames(host, context);
         if (renames.quit)
@@ -516,9 +534,16 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(u"pendrel-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(PENDREL_VERSION));
 
+    // Arguments whose bytes Qt cannot hold: decoding put U+FFFD for their stray bytes.
+    const QStringList arguments = QCoreApplication::arguments();
+    QHash<qsizetype, QByteArray> unholdable;
+    for (int i = 0; i < argc && arguments.size() == argc; ++i) {
+        if (QFile::encodeName(arguments.at(i)) != QByteArray(argv[i]))
+            unholdable.insert(i, QByteArray(argv[i]));
+    }
     Options options;
     try {
-        options = parseArguments(QCoreApplication::arguments());
+        options = parseArguments(arguments, unholdable);
     } catch (const UsageError& e) {
         return usageError(e.problem);
     }
@@ -544,7 +569,8 @@ int main(int argc, char** argv)
     PassContext context;
     context.messenger = &out;
     context.cache = &cache;
-    context.jobs = options.jobs.value_or(DefaultJobs());
+    // PENDREL_JOBS is not even looked at when --jobs names a number.
+    context.jobs = options.jobs ? *options.jobs : DefaultJobs();
     int code = kExitOk;
     if (options.history)
         code = PrintHistory(host.journalFolder(), g_stdout);

@@ -4,6 +4,7 @@
 #include "common/events.h"
 #include "common/filehelpers.h"
 #include "common/filestat.h"
+#include "common/messenger.h"
 #include "common/platform.h"
 #include "common/textutil.h"
 #include "filelist/filelist.h"
@@ -146,7 +147,23 @@ bool HasUnusualCharacters(const QString& name)
     return false;
 }
 
-void GetSubDirectories2016(QStringList& folders, bool descend)
+QString NotUtf8Reason(bool folder)
+{
+    return folder ? u"  - the name is not valid UTF-8 text; rename the folder to scan it."_s
+                  : u"  - the name is not valid UTF-8 text; rename the file to add it."_s;
+}
+
+void TellPassedOver(const QList<PassedOver>& passedOver)
+{
+    if (passedOver.isEmpty())
+        return;
+    QString text = u"The following files and folders could not be added:"_s;
+    for (const PassedOver& p : passedOver)
+        text += u'\n' + p.path + p.reason;
+    ShowMessage(text);
+}
+
+void GetSubDirectories2016(QStringList& folders, bool descend, QList<PassedOver>* passedOver)
 {
     Trap trap(kQualifiedName);
     QStringList found;
@@ -172,8 +189,13 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
             if (ServiceAndQuit())
                 return;
             // Links are not descended: they form loops and reach /proc.
-            if (sub.isLink || !sub.validName)
+            if (sub.isLink)
                 continue;
+            if (!sub.validName) {
+                if (passedOver && CountCodePoints(sub.name) < kLengthLimit)
+                    passedOver->append({WithSeparator(folder) + sub.name, NotUtf8Reason(true)});
+                continue;
+            }
             if (CountCodePoints(sub.name) >= kLengthLimit || HasUnusualCharacters(sub.name) ||
                 sub.name == u"."_s || sub.name == u".."_s)
                 continue;
@@ -193,7 +215,7 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
     }
 
     if (descend && !found.isEmpty())
-        trap.step(6, [&] { GetSubDirectories2016(found, true); });
+        trap.step(6, [&] { GetSubDirectories2016(found, true, passedOver); });
 
     for (const QString& folder : std::as_const(found)) {
         if (!IsFolderTrue(folder))
@@ -207,7 +229,7 @@ void GetSubDirectories2016(QStringList& folders, bool descend)
     }
 }
 
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
+QStringList GetFilesInFolder(const QString& folder, const QString& pattern, QList<PassedOver>* passedOver)
 {
     const QString prefix = WithSeparator(folder);
     // A folder that cannot be listed has no files to give.
@@ -215,23 +237,30 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
     const NamePattern wanted(pattern);
     QStringList names;
     for (const DirEntry& entry : listing.entries) {
-        if (entry.kind == DirEntry::Folder || !entry.validName || !wanted.matches(entry.name))
+        if (entry.kind == DirEntry::Folder || !wanted.matches(entry.name))
             continue;
+        if (!entry.validName) {
+            // As the scan would have passed it over anyway: hidden, or a lock file.
+            if (passedOver && !entry.name.startsWith(u'~') && !entry.name.startsWith(u'.'))
+                passedOver->append({prefix + entry.name, NotUtf8Reason(false)});
+            continue;
+        }
         if (IsExistingFile(prefix + entry.name))
             names.append(entry.name);
     }
     return names;
 }
 
-void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList& list)
+int AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList& list)
 {
     QStringList folders{folder + kSep};
-    GetSubDirectories2016(folders, true);
+    QList<PassedOver> passedOver;
+    GetSubDirectories2016(folders, true, &passedOver);
     if (QuitRequested())
-        return;
+        return 0;
     for (QString each : std::as_const(folders)) {
         each.chop(1);
-        for (const QString& name : GetFilesInFolder(each, pattern)) {
+        for (const QString& name : GetFilesInFolder(each, pattern, &passedOver)) {
             if (name.startsWith(u'~'))
                 continue;
             const QString path = JoinPath(each, name);
@@ -239,6 +268,10 @@ void AddFolderTreeFiles(const QString& folder, const QString& pattern, FileList&
                 list.append(NormalizeBackslashes(path));
         }
     }
+    for (PassedOver& p : passedOver)
+        p.path = NormalizeBackslashes(p.path);
+    TellPassedOver(passedOver);
+    return int(passedOver.size());
 }
 
 bool IsDroppedFolder(const QString& path)

@@ -3,9 +3,11 @@
 #include "filelist/folderscan.h"
 #include "ui/pathdelegate.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -78,15 +80,27 @@ void FileListView::scrollToRow(int row)
 
 void FileListView::addDropped(const QList<QUrl>& urls)
 {
+    QList<PassedOver> passedOver;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (IsDroppedFolder(path))
+        // A name that is not UTF-8 comes as U+FFFD, which may name another file: it is told instead.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (QFile::encodeName(url.path(QUrl::FullyDecoded)) != bytes) {
+            struct stat st
+            {
+            };
+            passedOver.append({path, ::stat(bytes.constData(), &st) == 0
+                                         ? NotUtf8Reason(S_ISDIR(st.st_mode))
+                                         : u"  - not found, and the name is not "
+                                           u"valid UTF-8 text."_s});
+        } else if (IsDroppedFolder(path))
             AddFolderTreeFiles(path, u"*.*"_s, *this);
         else
             append(path);
     }
+    TellPassedOver(passedOver);
 }
 
 void FileListView::pickUpRow(const QModelIndex& index, std::optional<QCursor> pointer)

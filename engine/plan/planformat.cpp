@@ -6,9 +6,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// \xHH, or \uHHHH for the bidirectional controls above U+00FF.
 QString hexEscape(char32_t c)
 {
+    if (c > 0xFF)
+        return u"\\u"_s + QString::number(uint(c), 16).rightJustified(4, u'0').toUpper();
     return u"\\x"_s + QString::number(uint(c), 16).rightJustified(2, u'0').toUpper();
+}
+
+// What a plan field, a JSON string and a terminal message escape beyond the short escapes.
+bool NeedsHexEscape(char32_t c)
+{
+    return IsControlCharacter(c) || IsBidiControl(c);
 }
 
 // The escapes that plan fields and JSON strings share: a character and the letter after its
@@ -58,6 +67,12 @@ bool IsControlCharacter(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+bool IsBidiControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 QString EscapePlanField(const QString& field)
 {
     QString out;
@@ -65,7 +80,7 @@ QString EscapePlanField(const QString& field)
     for (const QChar c : field) {
         if (const QString escape = shortEscape(c); !escape.isEmpty())
             out += escape;
-        else if (IsControlCharacter(c.unicode()))
+        else if (NeedsHexEscape(c.unicode()))
             out += hexEscape(c.unicode());
         else
             out += c;
@@ -89,14 +104,21 @@ std::optional<QString> UnescapePlanField(const QString& field)
             out += QChar(character);
             continue;
         }
-        if (field.at(i) != u'x')
+        if (field.at(i) != u'x' && field.at(i) != u'u')
             return std::nullopt;
-        const int hi = i + 1 < field.size() ? hexValue(field.at(i + 1)) : -1;
-        const int lo = i + 2 < field.size() ? hexValue(field.at(i + 2)) : -1;
-        if (hi < 0 || lo < 0)
+        const int digits = field.at(i) == u'x' ? 2 : 4;
+        int value = 0;
+        for (int d = 1; d <= digits; ++d) {
+            const int v = i + d < field.size() ? hexValue(field.at(i + d)) : -1;
+            if (v < 0)
+                return std::nullopt;
+            value = value * 16 + v;
+        }
+        // Half of a surrogate pair names no character a file name could hold.
+        if (QChar::isSurrogate(char32_t(value)))
             return std::nullopt;
-        out += QChar(char16_t(hi * 16 + lo));
-        i += 2;
+        out += QChar(char16_t(value));
+        i += digits;
     }
     return out;
 }
@@ -136,10 +158,14 @@ PlanParse ParsePlan(const QString& text)
         const QStringList fields = line.split(u'\t');
         if (fields.size() != 2)
             return fail(u"a row needs exactly two fields, From and To, separated by one TAB"_s);
+        // An editor shows a raw CR as nothing or as a line end, so the name it gives is not the
+        // one the user read; the escape \r writes one on purpose.
+        if (line.contains(u'\r'))
+            return fail(u"From and To must not hold a raw CR; write it as \\r"_s);
         const std::optional<QString> from = UnescapePlanField(fields.at(0));
         const std::optional<QString> to = UnescapePlanField(fields.at(1));
         if (!from || !to)
-            return fail(u"a backslash must start \\\\, \\t, \\n, \\r or \\xHH"_s);
+            return fail(u"a backslash must start \\\\, \\t, \\n, \\r, \\xHH or \\uHHHH"_s);
         if (from->isEmpty() || to->isEmpty())
             return fail(u"From and To must not be empty"_s);
         // The system would end the name at a NUL and rename to what comes before it.
@@ -160,7 +186,7 @@ QString JsonString(const QString& text)
             out += u"\\\""_s;
         else if (const QString escape = shortEscape(c); !escape.isEmpty())
             out += escape;
-        else if (IsControlCharacter(c.unicode()))
+        else if (NeedsHexEscape(c.unicode()))
             out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
         else
             out += c;
@@ -196,7 +222,7 @@ QString EscapeForTerminal(const QString& text)
         // Doubled, so that a name holding the text "\x1B" cannot pass for one holding ESC.
         if (c == u'\\')
             out += u"\\\\"_s;
-        else if (c != u'\n' && c != u'\t' && IsControlCharacter(c.unicode()))
+        else if (c != u'\n' && c != u'\t' && NeedsHexEscape(c.unicode()))
             out += hexEscape(c.unicode());
         else
             out += c;

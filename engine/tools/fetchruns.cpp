@@ -24,7 +24,9 @@ bool ToolFetcher::Impl::lookUp(Entry& e)
     const ToolIdentity& id = identity(e.tool);
     if (e.tool == Tool::Info) {
         if (auto hit = cache->info(*e.stamp, id)) {
-            e.info = *hit;
+            e.info = *hit ? **hit : DocumentInfo{};
+            if (!*hit)
+                e.failure = hit->failure();
             return true;
         }
     } else if (auto hit = cache->text(*e.stamp, id)) {
@@ -38,8 +40,10 @@ void ToolFetcher::Impl::keep(const Entry& e, RunEnd end)
 {
     if (!cache || end != RunEnd::Exited || !e.stamp || StampOf(e.path) != e.stamp)
         return;
+    // A PDF the tool could not open stays so while it is unchanged: its failure is kept too.
     if (e.tool == Tool::Info)
-        cache->putInfo(*e.stamp, identity(Tool::Info), e.info);
+        cache->putInfo(*e.stamp, identity(Tool::Info),
+                       e.failure ? Result<DocumentInfo>(*e.failure) : Result<DocumentInfo>(e.info));
     else if (cacheable(e.text.outcome))
         cache->putText(*e.stamp, identity(Tool::Text), e.text);
 }
@@ -115,6 +119,9 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
             e.info = InfoFromRun(end, result);
             if (end != RunEnd::Exited)
                 e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
+            else if (const QString failed = InfoExitFailure(e.child ? e.child->exitCode() : 0);
+                     !failed.isEmpty())
+                e.failure = Failure{failed};
         } else {
             e.text = TextOutcomeOfRun(end, startError, result);
         }
@@ -165,7 +172,8 @@ void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd
     try {
         e.end = end;
         if (e.tool == Tool::Info) {
-            const Result<DocumentInfo> info = FinishInfoRun(prepared, end, startError);
+            const Result<DocumentInfo> info = FinishInfoRun(
+                prepared, end, startError, end == RunEnd::Exited && e.child ? e.child->exitCode() : 0);
             e.info = info ? *info : DocumentInfo{};
             if (!info)
                 e.failure = info.failure();

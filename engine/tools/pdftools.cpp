@@ -90,13 +90,15 @@ TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run)
     return r;
 }
 
-Result<DocumentInfo> FinishInfoRun(const TempRun& prepared, RunEnd end, int startError)
+Result<DocumentInfo> FinishInfoRun(const TempRun& prepared, RunEnd end, int startError, int exitCode)
 {
     const QString result = SlotResultFile(prepared.temp);
     const DocumentInfo info = InfoFromRun(end, result);
     DeleteFile(result);
     if (end != RunEnd::Exited)
         return Failure{RunFailure(Tool::Info, end, startError), startError};
+    if (const QString failed = InfoExitFailure(exitCode); !failed.isEmpty())
+        return Failure{failed};
     return info;
 }
 
@@ -107,11 +109,13 @@ TextResult FinishTextRun(const TempRun& prepared, RunEnd end, int startError)
 
 namespace {
 // Runs what was readied, waiting for it alone; RunEnd::Exited when the tool ran to its end (or
-// the batch file was not found). For a start that failed, startError holds its errno.
-RunEnd RunAlone(const TempRun& prepared, const ToolRun& run, int& startError)
+// the batch file was not found), with its exit status in exitCode. For a start that failed,
+// startError holds its errno.
+RunEnd RunAlone(const TempRun& prepared, const ToolRun& run, int& startError, int& exitCode)
 {
     RunEnd end = RunEnd::Exited;
     startError = 0;
+    exitCode = 0;
     if (!prepared.listed)
         return end;
     qint32 code;
@@ -122,6 +126,8 @@ RunEnd RunAlone(const TempRun& prepared, const ToolRun& run, int& startError)
         code = RunAndWait(prepared.batch, 0, nullptr, {}, std::nullopt, std::nullopt, &end, run.settings);
     if (end == RunEnd::StartFailed)
         startError = int(code - kStartErrorBase);
+    else if (end == RunEnd::Exited)
+        exitCode = code;
     DeleteFile(prepared.batch);
     return end;
 }
@@ -131,8 +137,9 @@ Result<DocumentInfo> ReadDocumentInfo(const QString& pdfPath, const ToolRun& run
 {
     const TempRun prepared = PrepareTempRun(Tool::Info, pdfPath, run);
     int startError = 0;
-    const RunEnd end = RunAlone(prepared, run, startError);
-    return FinishInfoRun(prepared, end, startError);
+    int exitCode = 0;
+    const RunEnd end = RunAlone(prepared, run, startError, exitCode);
+    return FinishInfoRun(prepared, end, startError, exitCode);
 }
 
 DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile)
@@ -167,7 +174,8 @@ TextResult ExtractDocumentText(const QString& pdfPath, const ToolRun& run)
     if (prepared.copyFailed)
         return *prepared.copyFailed;
     int startError = 0;
-    const RunEnd end = RunAlone(prepared, run, startError);
+    int exitCode = 0;
+    const RunEnd end = RunAlone(prepared, run, startError, exitCode);
     return FinishTextRun(prepared, end, startError);
 }
 

@@ -38,11 +38,14 @@ struct TempRun
 // run.markBusy once its copy is in place.
 TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run);
 // What the run told, the temporary folder tidied as after every run.
-Result<DocumentInfo> FinishInfoRun(const TempRun& prepared, RunEnd end, int startError);
+// An information run that ran to its end with a failing exit status fails too: what the tool
+// could not open has no information, and the user hears why its name may be poor.
+Result<DocumentInfo> FinishInfoRun(const TempRun& prepared, RunEnd end, int startError, int exitCode = 0);
 TextResult FinishTextRun(const TempRun& prepared, RunEnd end, int startError);
 
-// One run of the information tool in the temporary folder. A run that did not reach its end
-// fails with its reason for the failure list ("  - the information tool did not finish in time.").
+// One run of the information tool in the temporary folder. A run that did not reach its end, or
+// whose tool could not open the PDF, fails with its reason for the failure list ("  - the
+// information tool did not finish in time.").
 Result<DocumentInfo> ReadDocumentInfo(const QString& pdfPath, const ToolRun& run);
 // What a run of the information tool that wrote resultFile tells.
 DocumentInfo InfoFromRun(RunEnd end, const QString& resultFile);

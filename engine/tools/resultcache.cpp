@@ -28,7 +28,7 @@ qint64 costOf(const TextResult& r)
 
 struct ResultCache::Store
 {
-    QHash<QByteArray, DocumentInfo> infos;
+    QHash<QByteArray, Result<DocumentInfo>> infos;
     // The cost of a text is its bytes; the cache's budget is its maximum cost.
     QCache<QByteArray, TextResult> texts{kTextCacheBudget};
 };
@@ -54,7 +54,7 @@ ResultCache::ResultCache() : m_store(std::make_unique<Store>())
 
 ResultCache::~ResultCache() = default;
 
-std::optional<DocumentInfo> ResultCache::info(const FileStamp& file, const ToolIdentity& tool)
+std::optional<Result<DocumentInfo>> ResultCache::info(const FileStamp& file, const ToolIdentity& tool)
 {
     const auto it = m_store->infos.constFind(keyOf(file, tool));
     if (it == m_store->infos.constEnd())
@@ -62,7 +62,7 @@ std::optional<DocumentInfo> ResultCache::info(const FileStamp& file, const ToolI
     return *it;
 }
 
-void ResultCache::putInfo(const FileStamp& file, const ToolIdentity& tool, const DocumentInfo& info)
+void ResultCache::putInfo(const FileStamp& file, const ToolIdentity& tool, const Result<DocumentInfo>& info)
 {
     m_store->infos.insert(keyOf(file, tool), info);
 }

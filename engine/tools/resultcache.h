@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "engine/naming/documentinfo.h"
 #include "engine/tools/tooltypes.h"
 
@@ -16,8 +17,9 @@ std::optional<FileStamp> StampOf(const QString& path);
 class ResultCache
 {
 public:
-    std::optional<DocumentInfo> info(const FileStamp& file, const ToolIdentity& tool);
-    void putInfo(const FileStamp& file, const ToolIdentity& tool, const DocumentInfo& info);
+    // The information, or why the tool could not give it.
+    std::optional<Result<DocumentInfo>> info(const FileStamp& file, const ToolIdentity& tool);
+    void putInfo(const FileStamp& file, const ToolIdentity& tool, const Result<DocumentInfo>& info);
     std::optional<TextResult> text(const FileStamp& file, const ToolIdentity& tool);
     void putText(const FileStamp& file, const ToolIdentity& tool, const TextResult& result);
 

@@ -116,9 +116,15 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
         {u"File size:"_s, &DocumentInfo::fileSize},
     };
     QStringList lines = toolText.split(u'\n');
+    // After "PDF subtype:" the tool describes the ISO standard the file claims, in indented lines
+    // of its own ("    Title:         ISO 19005 - ..."): they are no fields of the document.
+    bool inSubtype = false;
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
+        if (inSubtype && (line.startsWith(u' ') || line.startsWith(u'\t')))
+            continue;
+        inSubtype = line.startsWith(u"PDF subtype:"_s);
         for (const auto& l : labels) {
             if (!line.contains(l.label))
                 continue;
@@ -173,6 +179,16 @@ QString RunFailure(Tool tool, RunEnd end, int startError)
         break;
     }
     return u"  - "_s + name + u" did not finish in time."_s;
+}
+
+QString InfoExitFailure(int exitCode)
+{
+    if (exitCode == 0)
+        return {};
+    // The tool's own status for a PDF it cannot open, whether for a password or for damage.
+    if (exitCode == 1)
+        return u"  - password protected or damaged: the information tool could not open it."_s;
+    return u"  - the information tool failed (exit status "_s + QString::number(exitCode) + u")."_s;
 }
 
 QString CopyFailure(int error)

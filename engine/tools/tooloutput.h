@@ -31,5 +31,8 @@ bool NoTextPDF(const QString& textFilePath);
 
 // The failure list's reason for a run that did not reach its end; empty for one that did.
 QString RunFailure(Tool tool, RunEnd end, int startError);
+// The failure list's reason for an information run that ended with a failing exit status (the
+// tool could not open the PDF: password protected or damaged); empty for status 0.
+QString InfoExitFailure(int exitCode);
 // The failure list's reason for a copy into the temporary folder that failed with errno error.
 QString CopyFailure(int error);

@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +104,89 @@ TEST(Cli, JobsChangeNothingButHowManyToolsRunAtOnce)
             EXPECT_EQ(r.err, one.err);
         }
     }
+}
+
+// A PENDREL_JOBS that is no jobs count changes nothing but a note, said once.
+TEST(Cli, AnInvalidJobsVariableIsIgnoredWithOneNote)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
+    const CliRun plain = RunCli({a}, s.path());
+    EXPECT_EQ(plain.code, 0);
+    for (const QString& value : {u"0"_s, u"-1"_s, u"65"_s, u"abc"_s, u"\x1b[2J"_s}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PENDREL_JOBS"_s, value);
+        const CliRun r = RunCli({a}, s.path(), {}, env);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, plain.out);
+        QString shown = value;
+        shown.replace(QChar(0x1b), u'?');
+        EXPECT_EQ(r.err, u"pendrel-cli: PENDREL_JOBS="_s + shown +
+                             u" is ignored: it takes a whole number from 1 to 64.\n"_s + plain.err);
+        // --jobs decides without a look at the variable.
+        const CliRun chosen = RunCli({u"--jobs"_s, u"2"_s, a}, s.path(), {}, env);
+        EXPECT_EQ(chosen.err, plain.err);
+    }
+}
+
+// A file whose information cannot be read keeps its row, is listed at the end, and fails the run;
+// a PDF/A file is named after its own title.
+TEST(Cli, TemplateModeListsUnreadableInformationAndExitsOne)
+{
+    Scratch s;
+    const QString locked = MakeLockedPdf(s, u"locked.pdf"_s, u"L"_s);
+    const QString archive = MakeStandardPdf(s, u"archive.pdf"_s, u"Archive"_s, IsoStandard::PdfA);
+    const CliRun r = RunCli({locked, archive}, s.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, row(locked, s.file(u"No_Name.pdf"_s)) + row(archive, s.file(u"Archive.pdf"_s)));
+    EXPECT_EQ(r.err, u"The following files could not be read:\n"_s + locked +
+                         u"  - password protected or damaged: the information tool could not open it.\n"_s);
+}
+
+// A name that is not UTF-8 decodes to one with U+FFFD, which may be another file's: such a path
+// is told, once at the end of the pass, and never looked for.
+TEST(Cli, NamesThatAreNotUtf8AreToldAndNeverLookedFor)
+{
+    Scratch s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
+    const QString twin = MakeTextPdf(s, u"twin\uFFFD.pdf"_s, u"Twin"_s);
+    const QByteArray folder = QFile::encodeName(s.path()) + "/dir\xfe";
+    const QByteArray raw = QFile::encodeName(s.path()) + "/twin\xff.pdf";
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(MakeTextPdf(s, u"raw.pdf"_s, u"Raw"_s)).constData(), raw.constData()), 0);
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(MakeTextPdf(s, u"in.pdf"_s, u"In"_s)).constData(),
+                       (folder + "/in.pdf").constData()),
+              0);
+    const auto run = [&](const QString& args) {
+        auto* p = new QProcess;
+        p->setWorkingDirectory(s.path());
+        p->start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" "_s + args, BuildBinDir() + u"/pendrel-cli"_s});
+        return FinishCli(p);
+    };
+    const QString head = u"The following files and folders could not be added:\n"_s;
+    const QString file = u"  - the name is not valid UTF-8 text; rename the file to add it.\n"_s;
+    const QString dir = u"  - the name is not valid UTF-8 text; rename the folder to scan it.\n"_s;
+
+    const CliRun scan = run(u"."_s);
+    EXPECT_EQ(scan.code, 1);
+    EXPECT_EQ(scan.out, row(a, s.file(u"A.pdf"_s)) + row(twin, s.file(u"Twin.pdf"_s)));
+    EXPECT_EQ(scan.err, head + s.file(u"dir\uFFFD"_s) + dir + s.file(u"twin\uFFFD.pdf"_s) + file);
+
+    const CliRun named = run(
+        u"--execute \"$(printf 'twin\\377.pdf')\" \"$(printf 'dir\\376')\" \"$(printf 'gone\\377.pdf')\" a.pdf"_s);
+    EXPECT_EQ(named.code, 1);
+    EXPECT_EQ(named.out, row(a, s.file(u"A.pdf"_s)));
+    EXPECT_EQ(named.err, head + s.file(u"twin\uFFFD.pdf"_s) + file + s.file(u"dir\uFFFD"_s) + dir +
+                             s.file(u"gone\uFFFD.pdf"_s) +
+                             u"  - not found, and the name is not valid UTF-8 text.\n"_s + u"Done.\n"_s);
+    // The file whose name looks the same is not touched, nor the one that was named.
+    EXPECT_TRUE(QFile::exists(twin));
+    EXPECT_TRUE(QFile::exists(s.file(u"A.pdf"_s)));
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat(raw.constData(), &st), 0);
 }
 
 TEST(Cli, AMissingFileIsReportedAndTheOthersKeepTheirNumbers)
@@ -314,7 +399,8 @@ TEST(Cli, UsageErrorsExplainTheInterface)
     }
 
     // A plan that does not parse renames nothing at all: a broken row, a plan cut short inside
-    // its last row (as on a full disk), a NUL that would end a name early, bytes that are not UTF-8.
+    // its last row (as on a full disk), a NUL that would end a name early, bytes that are not UTF-8,
+    // a raw CR.
     const QString a = s.write(u"a.pdf"_s, "a");
     const QString c = s.write(u"c.pdf"_s, "c");
     const QByteArray first = row(a, s.file(u"b.pdf"_s)).toUtf8();
@@ -324,6 +410,9 @@ TEST(Cli, UsageErrorsExplainTheInterface)
         {first + c.toUtf8() + "\t" + s.file(u"d\\x00.pdf"_s).toUtf8() + "\n",
          u"pendrel-cli: plan line 2: "_s},
         {first + c.toUtf8() + "\t" + s.file(u"d"_s).toUtf8() + "\xff.pdf\n", u"pendrel-cli: the plan - "_s},
+        // A raw CR would end up in the new name, unseen in an editor.
+        {first + c.toUtf8() + "\t" + s.file(u"d"_s).toUtf8() + "\r.pdf\n",
+         u"pendrel-cli: plan line 2: From and To must not hold a raw CR; write it as \\\\r\n"_s},
     };
     for (const auto& [plan, start] : badPlans) {
         const CliRun bad = RunCli({u"--apply"_s, u"-"_s}, s.path(), plan);

@@ -92,6 +92,33 @@ TEST_F(ScanTree, FilesComeBreadthFirstInSortedOrderThroughThePattern)
     }
 }
 
+// A name that is not UTF-8 cannot be held, so it is not added, but the user hears of it once.
+TEST_F(ScanTree, NamesThatAreNotUtf8AreToldOnceAtTheEnd)
+{
+    raw.make(root, "~lock\xff.pdf", false);
+    raw.make(root, ".hidden\xff.pdf", false);
+    raw.make(root, "A/deep\xfd.PDF", false);
+    const QString file = u"  - the name is not valid UTF-8 text; rename the file to add it."_s;
+    const QString folder = u"  - the name is not valid UTF-8 text; rename the folder to scan it."_s;
+    const QString head = u"The following files and folders could not be added:"_s;
+    const struct
+    {
+        QString pattern;
+        QString message;
+    } cases[] = {
+        {u"*.pdf"_s, head + u'\n' + root + u"/bad\uFFFD"_s + folder + u'\n' + root + u"/odd\uFFFD.pdf"_s +
+                         file + u'\n' + root + u"/A/deep\uFFFD.PDF"_s + file},
+        {u"*.txt"_s, head + u'\n' + root + u"/bad\uFFFD"_s + folder},
+    };
+    for (const auto& c : cases) {
+        RecordingMessenger messenger;
+        VectorFileList list;
+        EXPECT_EQ(AddFolderTreeFiles(root + u'/', c.pattern, list), int(c.message.count(u'\n')));
+        EXPECT_EQ(messenger.texts(), QStringList{c.message}) << c.pattern.toStdString();
+        EXPECT_FALSE(list.rows().join(u'\n').contains(QChar(0xFFFD)));
+    }
+}
+
 TEST_F(ScanTree, FolderListIsBreadthFirstAndPassesOverLinksAndUnusualNames)
 {
     QStringList folders{root + u'/'};

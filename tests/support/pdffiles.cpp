@@ -49,3 +49,28 @@ QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QSt
     QFile::remove(plain);
     return path;
 }
+
+QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title,
+                        IsoStandard standard)
+{
+    PdfDoc doc;
+    if (!title.isNull())
+        doc.info.insert("Title", title);
+    doc.pages.append(QStringList{QStringLiteral("Kept for the long term")});
+    if (standard == IsoStandard::PdfA) {
+        doc.info.insert("GTS_PDFA1Version", QStringLiteral("PDF/A-1b:2005"));
+        doc.metadata = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                       "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
+                       "<pdfaid:part>1</pdfaid:part>\n<pdfaid:conformance>B</pdfaid:conformance>\n"
+                       "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    } else {
+        doc.info.insert("GTS_PDFXVersion", QStringLiteral("PDF/X-1:2001"));
+    }
+    const QString path = scratch.file(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!WritePdfFile(doc, path))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}

@@ -13,3 +13,13 @@ QString MakeTextPdf(const Scratch& scratch, const QString& relative, const QStri
 QString MakeScannedPdf(const Scratch& scratch, const QString& relative);
 // A copy of a PDF that opens only with a user password (qpdf, AES-256).
 QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QString& title);
+// A PDF that claims an ISO standard as archiving and print tools mark one: PDF/A by the XMP
+// identification (pdfaid) and the information key the information tool reads
+// (GTS_PDFA1Version), PDF/X by GTS_PDFXVersion. A null title leaves the Title out.
+enum class IsoStandard
+{
+    PdfA,
+    PdfX,
+};
+QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title,
+                        IsoStandard standard);

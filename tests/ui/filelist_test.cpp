@@ -5,12 +5,15 @@
 #include "ui/filelistview.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +91,31 @@ TEST_F(FileListTest, DropAddsFilesAsTheyAreAndScansFoldersInDropOrder)
     // A drop shows no hourglass and does not make the window busy.
     EXPECT_EQ(w->pointer(), Pointer::Default);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A dropped name that is not UTF-8 would come as U+FFFD, which names another file here.
+TEST_F(FileListTest, DroppedNamesThatAreNotUtf8AreToldNotAdded)
+{
+    const QString kept = scratch.write(u"kept.pdf"_s);
+    const QString twin = scratch.write(u"twin\uFFFD.pdf"_s);
+    const QByteArray raw = QFile::encodeName(scratch.path()) + "/twin\xff.pdf";
+    ASSERT_EQ(::close(::open(raw.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl(u"file://"_s + QString::fromLatin1(raw.toPercentEncoding("/"))),
+                   QUrl::fromLocalFile(kept),
+                   QUrl(u"file://"_s +
+                        QString::fromLatin1(
+                            (QFile::encodeName(scratch.path()) + "/gone\xff.pdf").toPercentEncoding("/")))});
+
+    WindowUnderTest w(settings);
+    ASSERT_TRUE(DragAndDrop(*w, data));
+    EXPECT_EQ(Rows(*w), QStringList{kept});
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"The following files and folders could not be added:\n"_s + twin +
+                          u"  - the name is not valid UTF-8 text; rename the file to add it.\n"_s +
+                          scratch.file(u"gone\uFFFD.pdf"_s) +
+                          u"  - not found, and the name is not valid UTF-8 text."_s});
+    ::unlink(raw.constData());
 }
 
 TEST_F(FileListTest, DataWithoutLocalFilesIsRefused)

@@ -3,6 +3,7 @@
 #include "common/runner.h"
 #include "engine/passes/passes.h"
 #include "engine/tools/pdftools.h"
+#include "tests/support/countingstarter.h"
 #include "tests/support/fakehost.h"
 #include "tests/support/pdffiles.h"
 #include "tests/support/qstringprint.h"
@@ -163,7 +164,7 @@ TEST(Preview, NameTooShortToLoseItsExtensionIsReportedAndTheFileStillGetsARow)
 {
     Scratch scratch;
     FakeHost host;
-    host.files = {scratch.write(u"abc"_s, "not a pdf")};
+    host.files = {MakeTextPdf(scratch, u"abc"_s, QString())};
     host.choice = u"Title"_s;
     host.nameTemplate = u"%Filename%x%Title%"_s;
 
@@ -544,4 +545,52 @@ TEST(Preview, SwitchingToAModeWhoseToolIsMissingEndsThePassWithOneMessage)
     EXPECT_EQ(host.captions, QStringList{ApplicationTitle()});
     EXPECT_FALSE(host.busy);
     EXPECT_EQ(leftInTemp(), QStringList{});
+}
+
+// The information of a PDF the tool cannot open (a password, damage) is missing as that of one
+// whose tool timed out: the row stays, and the file is listed once at the end, also when the
+// unchanged file's result comes from the cache. A file that claims an ISO standard is named
+// after its own title, never the standard's.
+TEST(Preview, TemplateModeListsFilesWhoseInformationCannotBeReadAndKeepsTheirRows)
+{
+    Scratch scratch;
+    const QString good = MakeTextPdf(scratch, u"good.pdf"_s, u"Good"_s);
+    const QString locked = MakeLockedPdf(scratch, u"locked.pdf"_s, u"Locked"_s);
+    const QString damaged = scratch.write(u"damaged.pdf"_s, "%PDF-1.4\nnot really\n");
+    const QString archive = MakeStandardPdf(scratch, u"archive.pdf"_s, u"Archive"_s, IsoStandard::PdfA);
+    const QString untitled = MakeStandardPdf(scratch, u"untitled.pdf"_s, QString(), IsoStandard::PdfA);
+    const QString print =
+        MakeStandardPdf(scratch, u"print.pdf"_s, u"Novel Document Class"_s, IsoStandard::PdfX);
+    const QString reason = u"  - password protected or damaged: the information tool could not open it."_s;
+    const QList<std::pair<QString, QString>> rows = {
+        {good, scratch.file(u"Good.pdf"_s)},        {locked, scratch.file(u"No_Name.pdf"_s)},
+        {archive, scratch.file(u"Archive.pdf"_s)},  {damaged, scratch.file(u"No_Name.pdf"_s)},
+        {untitled, scratch.file(u"No_Name.pdf"_s)}, {print, scratch.file(u"Novel Document Class.pdf"_s)},
+    };
+    ResultCache cache;
+    for (const int jobs : {1, 3}) {
+        for (const bool warm : {false, true}) {
+            SCOPED_TRACE(std::to_string(jobs) + (warm ? " warm" : " cold"));
+            if (!warm)
+                cache.clear();
+            CountingStarter counting;
+            FakeHost host;
+            host.cache = &cache;
+            host.jobs = jobs;
+            host.starter = &counting;
+            host.files = {good, locked, archive, damaged, untitled, print};
+            host.choice = u"Title"_s;
+            host.nameTemplate = u"%Title%"_s;
+
+            const PreviewResult result = RunPreview(host, host.context());
+
+            EXPECT_EQ(host.rows, rows);
+            EXPECT_EQ(host.messages, QStringList{u"The following files could not be read:\n"_s + locked +
+                                                 reason + u"\n"_s + damaged + reason});
+            EXPECT_EQ(result.filesUnread, 2);
+            EXPECT_EQ(result.filesWithoutRow, 0);
+            EXPECT_EQ(counting.starts, warm ? 0 : 6);
+            EXPECT_EQ(leftInTemp(), QStringList{});
+        }
+    }
 }

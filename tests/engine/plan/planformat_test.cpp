@@ -37,18 +37,27 @@ INSTANTIATE_TEST_SUITE_P(Fields, PlanEscape,
                              {QString(QChar(0x9b)) + u"csi"_s, u"\\x9Bcsi"_s},
                              {u"Übersicht – €, 日本"_s, u"Übersicht – €, 日本"_s},
                              {u"\\x41 stays text"_s, u"\\\\x41 stays text"_s},
+                             // Bidirectional controls would show the name reordered: "exe.pdf".
+                             {u"/d/report\u202Efdp.exe"_s, u"/d/report\\u202Efdp.exe"_s},
+                             {u"\u061C\u200E\u200F\u202A\u202B\u202C"_s,
+                              u"\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C"_s},
+                             {u"\u202D\u2066\u2067\u2068\u2069"_s, u"\\u202D\\u2066\\u2067\\u2068\\u2069"_s},
+                             // Their neighbours are ordinary text.
+                             {u"\u200D\u2029\u206A\u2065"_s, u"\u200D\u2029\u206A\u2065"_s},
                          }));
 
 TEST(PlanFormat, MalformedEscapesAreRefused)
 {
-    for (const QString& bad : {u"end\\"_s, u"\\q"_s, u"\\x4"_s, u"\\xZZ"_s, u"\\x"_s})
+    for (const QString& bad : {u"end\\"_s, u"\\q"_s, u"\\x4"_s, u"\\xZZ"_s, u"\\x"_s, u"\\u202"_s,
+                               u"\\u20G2"_s, u"\\uD800"_s, u"\\udfff"_s})
         EXPECT_EQ(UnescapePlanField(bad), std::nullopt) << bad.toStdString();
     EXPECT_EQ(UnescapePlanField(u"\\x4a\\x4A"_s), std::optional<QString>(u"JJ"_s));
+    EXPECT_EQ(UnescapePlanField(u"\\u202e\\u00411"_s), std::optional<QString>(u"\u202EA1"_s));
 }
 
 TEST(PlanFormat, ParsesWhatItFormats)
 {
-    const QList<PlanRow> rows = {{u"/a/x\ty.pdf"_s, u"/a/new\nname.pdf"_s}, {u"/b.pdf"_s, u"/c\\d.pdf"_s}};
+    const QList<PlanRow> rows = {{u"/a/x\ty.pdf"_s, u"/a/new\nname\r.pdf"_s}, {u"/b.pdf"_s, u"/c\\d.pdf"_s}};
     const PlanParse back = ParsePlan(FormatPlan(rows));
     EXPECT_EQ(back.errorLine, 0);
     ASSERT_EQ(back.rows.size(), 2);
@@ -81,6 +90,11 @@ TEST(PlanFormat, AMalformedRowNamesItsLineAndYieldsNoRows)
         {u"/a.pdf\t/b\\x00.pdf\n"_s, 1},
         {u"/a.pdf\t/b"_s + QChar(0) + u".pdf\n"_s, 1},
         {u"/a\\x00.pdf\t/b.pdf\n"_s, 1},
+        // A raw CR anywhere but before the line end; only its escape \r writes one.
+        {u"/a.pdf\t/b\r.pdf\n"_s, 1},
+        {u"/x.pdf\t/y.pdf\n/a\r.pdf\t/b.pdf\r\n"_s, 2},
+        {u"/a.pdf\t/b.pdf\r\r\n"_s, 1},
+        {u"/a.pdf\t/b.pdf\r/c.pdf\t/d.pdf\n"_s, 1},
     };
     for (const auto& c : cases) {
         const PlanParse parse = ParsePlan(c.text);
@@ -92,8 +106,8 @@ TEST(PlanFormat, AMalformedRowNamesItsLineAndYieldsNoRows)
 
 TEST(PlanFormat, JsonEscapesQuotesBackslashesAndEveryControlCharacter)
 {
-    EXPECT_EQ(JsonString(u"say \"hi\"\\\t\n\x1b"_s + QChar(0x85) + u"ü"_s),
-              u"\"say \\\"hi\\\"\\\\\\t\\n\\u001b\\u0085ü\""_s);
+    EXPECT_EQ(JsonString(u"say \"hi\"\\\t\n\x1b"_s + QChar(0x85) + u"ü\u202E"_s),
+              u"\"say \\\"hi\\\"\\\\\\t\\n\\u001b\\u0085ü\\u202e\""_s);
     EXPECT_EQ(FormatPlanJson({}), u"[]\n"_s);
     EXPECT_EQ(
         FormatPlanJson({{u"/a.pdf"_s, u"/b.pdf"_s}, {u"/c.pdf"_s, u"/d.pdf"_s}}),
@@ -123,4 +137,5 @@ INSTANTIATE_TEST_SUITE_P(Messages, TerminalEscape,
                              {u"\\x1B[2J.pdf"_s, u"\\\\x1B[2J.pdf"_s},
                              {u"back\\slash \\\\ twice"_s, u"back\\\\slash \\\\\\\\ twice"_s},
                              {QString(QChar(0x9b)) + u"ü"_s, u"\\x9Bü"_s},
+                             {u"invoice\u202Efdp.exe\u2066"_s, u"invoice\\u202Efdp.exe\\u2066"_s},
                          }));

@@ -6,6 +6,7 @@
 #include "engine/tools/pdftools.h"
 #include "fixtures/pdfwriter.h"
 #include "probes/addresswidth.h"
+#include "tests/support/pdffiles.h"
 #include "tests/support/recordingmessenger.h"
 #include "tests/support/scratch.h"
 
@@ -158,7 +159,8 @@ TEST_F(ToolsTest, DocumentInfoComesFromTheRealToolTheSameInEveryTimeZone)
     }
 }
 
-TEST_F(ToolsTest, DamagedAndLockedFilesGiveEmptyFields)
+// The tool cannot open them: no fields, and the reason the failure list gives.
+TEST_F(ToolsTest, DamagedAndLockedFilesGiveEmptyFieldsAndSayWhy)
 {
     const QString good = pdf(u"good.pdf"_s, InfoDoc(PdfDate(2021, 8, 31, 0, 38, 22)));
     const QString locked = scratch.file(u"locked.pdf"_s);
@@ -169,11 +171,44 @@ TEST_F(ToolsTest, DamagedAndLockedFilesGiveEmptyFields)
     const QString damaged = scratch.write(u"damaged.pdf"_s, in.read(300));
     const QString missing = scratch.file(u"missing.pdf"_s);
     for (const QString& path : {locked, damaged, missing}) {
-        const DocumentInfo info = InfoOf(ReadDocumentInfo(path, run));
+        const Result<DocumentInfo> read = ReadDocumentInfo(path, run);
+        const DocumentInfo info = InfoOf(read);
         EXPECT_EQ(info.title + info.author + info.date + info.time + info.fileSize, QString())
             << path.toStdString();
+        EXPECT_EQ(ReasonOf(read),
+                  u"  - password protected or damaged: the information tool could not open it."_s);
         RemoveToolFiles(ToolFiles::TemplateRowAdded);
         EXPECT_EQ(tempNames(), QStringList{});
+    }
+}
+
+// The tool describes the ISO standard a file claims in an indented block with a "Title:" of its
+// own; the document's title is what names the file.
+TEST_F(ToolsTest, FilesClaimingAnIsoStandardKeepTheirOwnTitle)
+{
+    struct Case
+    {
+        IsoStandard standard;
+        QString title;
+        QString standardTitle;
+    };
+    const std::vector<Case> cases{
+        {IsoStandard::PdfA, u"Annual archive"_s, u"    Title:         ISO 19005 - "_s},
+        {IsoStandard::PdfA, QString(), u"    Title:         ISO 19005 - "_s},
+        {IsoStandard::PdfX, u"Novel Document Class"_s, u"    Title:         ISO 15930 - "_s},
+    };
+    for (const Case& c : cases) {
+        const QString path = MakeStandardPdf(scratch, u"standard.pdf"_s, c.title, c.standard);
+        QProcess tool;
+        tool.start(u"pdfinfo"_s, {path});
+        ASSERT_TRUE(tool.waitForFinished());
+        const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+        EXPECT_TRUE(printed.contains(u"\nPDF subtype:"_s) && printed.contains(c.standardTitle))
+            << printed.toStdString();
+        const Result<DocumentInfo> read = ReadDocumentInfo(path, run);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read->title, c.title);
+        RemoveToolFiles(ToolFiles::TemplateRowAdded);
     }
 }
 

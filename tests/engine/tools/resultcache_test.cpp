@@ -144,5 +144,5 @@ TEST(ResultCache, TextsStayWithinTheirBudgetLeastRecentlyUsedOutFirst)
     info.title = u"T"_s;
     for (quint64 i = 10; i < 20; ++i)
         cache.putInfo(stamp(i), tool, info);
-    EXPECT_EQ(cache.info(stamp(10), tool)->title, u"T"_s);
+    EXPECT_EQ((*cache.info(stamp(10), tool))->title, u"T"_s);
 }

@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
          Fields({{&D::title, u"Annual report"_s}, {&D::author, u""_s}})},
         {"File size keeps its unit word", u"File size:      1234 bytes\n"_s,
          Fields({{&D::fileSize, u"1234 bytes"_s}})},
+        {"the standard's indented block after PDF subtype sets no field",
+         u"Title:           Novel Document Class\nPDF version:     1.4\nPDF subtype:    PDF/X-1:2001\n"
+         u"    Title:         ISO 15930 - Electronic document file format for prepress digital data exchange "
+         u"(PDF/X)\n    Abbreviation:  PDF/X-1:2001\n    Subtitle:      Part 1: Complete exchange\n"
+         u"    Standard:      ISO 15930-1\n"_s,
+         Fields({{&D::title, u"Novel Document Class"_s}})},
+        {"a file without a title keeps none for the standard's",
+         u"PDF subtype:    PDF/A-1b:2005\n"
+         u"    Title:         ISO 19005 - (PDF/A)\n"
+         u"\tAuthor:        tabbed\n"_s,
+         D{}},
+        {"the block ends at the first line that is not indented",
+         u"PDF subtype:    PDF/A-2b\n    Title:  ISO 19005\nAuthor:  after\n    Title:  indented elsewhere\n"_s,
+         Fields({{&D::author, u"after"_s}, {&D::title, u"indented elsewhere"_s}})},
     }));
 
 struct DateCase
