@@ -178,7 +178,8 @@ TEST_P(SideBySideTimeLimit, HoldsForEveryRunAndTheListGoesOn)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
     FakeHost host;
-    host.runTimeLimitMs = 300;
+    // Long enough that starting six tools on a loaded machine stays well inside one limit.
+    host.runTimeLimitMs = 1000;
     host.jobs = 4;
     QStringList files;
     for (const QString& n : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s})
@@ -198,7 +199,7 @@ TEST_P(SideBySideTimeLimit, HoldsForEveryRunAndTheListGoesOn)
         expected += u"\n"_s + f + c.reason;
     EXPECT_EQ(host.messages, QStringList{expected});
     // Four at once: two rounds of the limit, not six.
-    EXPECT_LT(took, 6 * 300);
+    EXPECT_LT(took, 5 * 1000);
     EXPECT_EQ(leftInTemp(), QStringList{});
 }
 
