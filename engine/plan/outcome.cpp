@@ -3,32 +3,96 @@
 #include "common/filehelpers.h"
 #include "common/filestat.h"
 
+#include <QFile>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+// Where the link at path points, as an absolute path; empty when it is no link.
+QString linkTarget(const QString& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    if (n <= 0 || size_t(n) >= sizeof buffer)
+        return {};
+    const QString target = QFile::decodeName(QByteArray(buffer, n));
+    return target.startsWith(u'/') ? target : FolderOfPath(path) + target;
+}
+} // namespace
+
+Outcome OutcomeOf(RenameRefusal refusal)
+{
+    switch (refusal) {
+    case RenameRefusal::None:
+        break;
+    case RenameRefusal::NoFolder:
+        return Outcome::NoFolder;
+    case RenameRefusal::OtherDisk:
+        return Outcome::OtherDisk;
+    case RenameRefusal::ReadOnly:
+        return Outcome::ReadOnly;
+    case RenameRefusal::TooLong:
+        return Outcome::TooLong;
+    case RenameRefusal::Denied:
+        return Outcome::Denied;
+    }
+    return Outcome::Rename;
+}
+
+Holder HolderOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return Holder::File;
+    if (S_ISDIR(st.st_mode))
+        return Holder::Folder;
+    if (S_ISLNK(st.st_mode))
+        return Holder::Link;
+    return Holder::Other;
+}
+
+std::optional<bool> OutcomeJudge::overlaidFile(const QString& path) const
+{
+    if (m_overlay.isEmpty())
+        return std::nullopt;
+    // A link is a file while what it leads to is one; an earlier row may have moved that away.
+    QString at = path;
+    for (int hops = 0; hops < 8 && !at.isEmpty(); ++hops) {
+        if (const auto entry = m_overlay.constFind(m_keys.keyOf(at)); entry != m_overlay.cend())
+            return entry->present;
+        at = linkTarget(at);
+    }
+    return std::nullopt;
+}
 
 RowOutcome OutcomeJudge::judge(const QString& from, const QString& to) const
 {
     const bool simulated = m_disk == Disk::Simulated;
-    const auto source = m_overlay.constFind(from);
     // Only files are ever renamed, so a name the overlay holds is a file.
-    const bool sourceIsFile =
-        simulated && source != m_overlay.cend() ? source->present : IsExistingFile(from);
-    if (!sourceIsFile)
+    const std::optional<bool> overlaid = simulated ? overlaidFile(from) : std::nullopt;
+    if (!(overlaid ? *overlaid : IsExistingFile(from)))
         return {Outcome::Gone};
-    if (from == to)
+    const QString targetKey = m_keys.keyOf(to);
+    if (from == to || m_keys.keyOf(from) == targetKey)
         return {Outcome::Same};
-    const auto target = m_overlay.constFind(to);
+    const auto target = m_overlay.constFind(targetKey);
     const bool held = simulated && target != m_overlay.cend() ? target->present : NameHeld(to);
     if (!held)
-        return {Outcome::Rename};
+        return {simulated ? OutcomeOf(m_refusals.predict(from, to)) : Outcome::Rename};
     if (target != m_overlay.cend() && target->present)
         return {Outcome::Taken, target->row};
-    return {Outcome::Exists};
+    return {Outcome::Exists, 0, HolderOf(to)};
 }
 
 void OutcomeJudge::renamed(int row, const QString& from, const QString& to)
 {
-    m_overlay.insert(from, {false, 0});
-    m_overlay.insert(to, {true, row});
+    m_overlay.insert(m_keys.keyOf(from), {false, 0});
+    m_overlay.insert(m_keys.keyOf(to), {true, row});
 }
 
 QList<RowOutcome> PredictOutcomes(const QList<PlanRow>& rows)

@@ -142,7 +142,7 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     CliRun r = RunCli({u"--execute"_s, a, b}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
-    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + b +
+    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + b +
                          u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(FileContents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));

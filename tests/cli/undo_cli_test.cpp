@@ -95,7 +95,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - the old name is taken by now\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + x + u"  - the old name is taken by now\n"_s);
     EXPECT_EQ(FileContents(a), "newcomer");
     EXPECT_EQ(FileContents(x), "a");
 }
@@ -140,7 +140,7 @@ TEST(CliUndo, AnotherFileUnderTheNewNameKeepsItAndTheUndoFails)
     CliRun r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - x.pdf is another file now\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + x + u"  - x.pdf is another file now\n"_s);
     EXPECT_EQ(FileContents(x), "another");
     EXPECT_EQ(FileContents(a), "<absent>");
 

@@ -172,7 +172,7 @@ TEST_F(WindowUndoTest, CtrlZSaysWhatTheCommandLineSays)
     ctrlZ();
     ASSERT_EQ(answerer.seen.size(), 4);
     EXPECT_EQ(answerer.seen[3].text,
-              u"Done.\n\n1 files kept their names:\n"_s + b + u"  - b.pdf is another file now"_s);
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - b.pdf is another file now"_s);
     EXPECT_EQ(FileContents(b), "another");
     EXPECT_FALSE(QFile::exists(a));
 

@@ -1,0 +1,142 @@
+#include "common/renamecheck.h"
+
+#include "common/filehelpers.h"
+
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+// The folder holding the path's last name, as the file system is given it.
+QByteArray nativeFolder(const QString& path)
+{
+    const QString folder = FolderOfPath(path);
+    return folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
+}
+
+qsizetype nameMaxOf(const QByteArray& folder)
+{
+    errno = 0;
+    const long max = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return max > 0 ? qsizetype(max) : -1;
+}
+} // namespace
+
+RenameRefusal RefusalOfError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return RenameRefusal::NoFolder;
+    case EXDEV:
+        return RenameRefusal::OtherDisk;
+    case EROFS:
+        return RenameRefusal::ReadOnly;
+    case ENAMETOOLONG:
+        return RenameRefusal::TooLong;
+    case EACCES:
+    case EPERM:
+        return RenameRefusal::Denied;
+    default:
+        return RenameRefusal::None;
+    }
+}
+
+const RefusalCheck::Folder& RefusalCheck::folder(const QByteArray& native)
+{
+    if (const auto known = m_folders.constFind(native); known != m_folders.cend())
+        return *known;
+    Folder f;
+    struct statx st
+    {
+    };
+    if (::statx(AT_FDCWD, native.constData(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &st) != 0) {
+        f.statError = errno;
+    } else if (!S_ISDIR(st.stx_mode)) {
+        f.statError = ENOTDIR;
+    } else {
+        // A bind mount of the same file system is another mount to rename(2) as well.
+        f.mount = (st.stx_mask & STATX_MNT_ID) != 0 ? quint64(st.stx_mnt_id)
+                                                    : quint64(makedev(st.stx_dev_major, st.stx_dev_minor));
+        f.writeError = ::access(native.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+        f.nameMax = nameMaxOf(native);
+        f.sticky = (st.stx_mode & S_ISVTX) != 0;
+        f.owner = st.stx_uid;
+    }
+    return *m_folders.insert(native, f);
+}
+
+RenameRefusal RefusalCheck::predict(const QString& from, const QString& to)
+{
+    const QByteArray target = QFile::encodeName(to);
+    if (target.size() >= PATH_MAX)
+        return RenameRefusal::TooLong;
+    const QByteArray toNative = nativeFolder(to);
+    const QByteArray fromNative = nativeFolder(from);
+    // Copies: a second lookup may grow the cache under a reference.
+    const Folder into = folder(toNative);
+    switch (into.statError) {
+    case 0:
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        return RenameRefusal::NoFolder;
+    case ENAMETOOLONG:
+        return RenameRefusal::TooLong;
+    case EACCES:
+        return RenameRefusal::Denied;
+    default:
+        return RenameRefusal::None; // met by the rename itself, and reported there
+    }
+    const Folder out = fromNative == toNative ? into : folder(fromNative);
+    if (out.statError != 0)
+        return RenameRefusal::None;
+    if (out.mount != into.mount)
+        return RenameRefusal::OtherDisk;
+    if (into.writeError == EROFS || out.writeError == EROFS)
+        return RenameRefusal::ReadOnly;
+    const QString name = FileNameOfPath(to);
+    if (into.nameMax > 0 && QFile::encodeName(name).size() > into.nameMax)
+        return RenameRefusal::TooLong;
+    if (into.writeError == EACCES || out.writeError == EACCES)
+        return RenameRefusal::ReadOnly;
+    // In a shared folder such as /tmp only the owner of a file or of the folder may move it.
+    const uid_t me = ::geteuid();
+    if (out.sticky && me != 0 && out.owner != me) {
+        struct stat source
+        {
+        };
+        if (::lstat(QFile::encodeName(from).constData(), &source) == 0 && source.st_uid != me)
+            return RenameRefusal::Denied;
+    }
+    return RenameRefusal::None;
+}
+
+qsizetype NameLimits::bytes(const QString& folder)
+{
+    if (const auto known = m_known.constFind(folder); known != m_known.cend())
+        return *known;
+    return *m_known.insert(folder, nameMaxOf(folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder)));
+}
+
+QString NameKeys::keyOf(const QString& path)
+{
+    const QString folder = FolderOfPath(path);
+    auto known = m_folders.find(folder);
+    if (known == m_folders.end()) {
+        struct stat st
+        {
+        };
+        const QByteArray native = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
+        QString key;
+        if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            key = QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino)) + u'/';
+        known = m_folders.insert(folder, key);
+    }
+    // A NUL cannot be part of a path, so a key never equals a path.
+    return known->isEmpty() ? path : QChar(u'\0') + *known + FileNameOfPath(path);
+}
