@@ -178,11 +178,10 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
 
     const CliRun r = RunCli({u"--apply"_s, plan}, s.path());
 
+    // The missing folder is a kept file, not a program fault, though the rename failed.
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"_s +
-                         SupportSentence() + u"\nfile1: "_s + c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) +
-                         u"\nDone.\n\n2 files kept their names:\n"_s + b +
-                         u"  - a file named B.pdf already exists\n"_s + d +
+    EXPECT_EQ(r.err, u"Done.\n\n3 files kept their names:\n"_s + b + u"  - a file named B.pdf already exists\n"_s +
+                         c + u"  - no folder "_s + s.file(u"gone"_s) + u"\n"_s + d +
                          u"  - row 1 took this name first\n"_s);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
