@@ -123,20 +123,22 @@ qsizetype NameLimits::bytes(const QString& folder)
     return *m_known.insert(folder, nameMaxOf(folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder)));
 }
 
-QString NameKeys::keyOf(const QString& path)
+NameKey NameKeys::keyOf(const QString& path)
 {
-    const QString folder = FolderOfPath(path);
-    auto known = m_folders.find(folder);
-    if (known == m_folders.end()) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = path.left(slash + 1);
+    auto known = m_folders.constFind(folder);
+    if (known == m_folders.cend()) {
         struct stat st
         {
         };
         const QByteArray native = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
-        QString key;
+        Folder f;
         if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            key = QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino)) + u'/';
-        known = m_folders.insert(folder, key);
+            f = {quint64(st.st_dev), quint64(st.st_ino), true};
+        known = m_folders.insert(folder, f);
     }
-    // A NUL cannot be part of a path, so a key never equals a path.
-    return known->isEmpty() ? path : QChar(u'\0') + *known + FileNameOfPath(path);
+    if (!known->found)
+        return {0, 0, path};
+    return {known->device, known->inode, path.mid(slash + 1)};
 }

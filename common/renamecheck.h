@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
 
@@ -55,14 +56,34 @@ private:
     QHash<QString, qsizetype> m_known;
 };
 
-// What tells one folder from another however it is spelt ("./", "//", a link on the way): the
-// device and inode of the folder holding the path's last name, with that name; the path itself
-// when the folder cannot be found. Each folder is asked once.
+// A name as the file system knows it: the device and inode of the folder that holds it, and the
+// name in that folder; the whole path, and no folder, when the folder cannot be found.
+struct NameKey
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    QString name;
+    friend bool operator==(const NameKey&, const NameKey&) = default;
+};
+
+inline size_t qHash(const NameKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.device, key.inode, key.name);
+}
+
+// What tells one folder from another however it is spelt ("./", "//", a link on the way). Each
+// folder is asked once.
 class NameKeys
 {
 public:
-    QString keyOf(const QString& path);
+    NameKey keyOf(const QString& path);
 
 private:
-    QHash<QString, QString> m_folders;
+    struct Folder
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool found = false;
+    };
+    QHash<QString, Folder> m_folders;
 };

@@ -77,22 +77,38 @@ RowOutcome OutcomeJudge::judge(const QString& from, const QString& to) const
     const std::optional<bool> overlaid = simulated ? overlaidFile(from) : std::nullopt;
     if (!(overlaid ? *overlaid : IsExistingFile(from)))
         return {Outcome::Gone};
-    const QString targetKey = m_keys.keyOf(to);
-    if (from == to || m_keys.keyOf(from) == targetKey)
+    if (from == to)
+        return {Outcome::Same};
+    // The disk answers first where it can, and the overlay is asked only when it must be.
+    if (!simulated && !NameHeld(to))
+        return {Outcome::Rename};
+    settle();
+    const NameKey targetKey = m_keys.keyOf(to);
+    if (m_keys.keyOf(from) == targetKey)
         return {Outcome::Same};
     const auto target = m_overlay.constFind(targetKey);
-    const bool held = simulated && target != m_overlay.cend() ? target->present : NameHeld(to);
+    const bool held = !simulated || (target != m_overlay.cend() ? target->present : NameHeld(to));
     if (!held)
-        return {simulated ? OutcomeOf(m_refusals.predict(from, to)) : Outcome::Rename};
+        return {OutcomeOf(m_refusals.predict(from, to))};
     if (target != m_overlay.cend() && target->present)
         return {Outcome::Taken, target->row};
     return {Outcome::Exists, 0, HolderOf(to)};
 }
 
+void OutcomeJudge::settle() const
+{
+    for (const Renamed& r : std::as_const(m_unsettled)) {
+        m_overlay.insert(m_keys.keyOf(r.from), {false, 0});
+        m_overlay.insert(m_keys.keyOf(r.to), {true, r.row});
+    }
+    m_unsettled.clear();
+}
+
 void OutcomeJudge::renamed(int row, const QString& from, const QString& to)
 {
-    m_overlay.insert(m_keys.keyOf(from), {false, 0});
-    m_overlay.insert(m_keys.keyOf(to), {true, row});
+    m_unsettled.append({row, from, to});
+    if (m_disk == Disk::Simulated)
+        settle();
 }
 
 QList<RowOutcome> PredictOutcomes(const QList<PlanRow>& rows)

@@ -84,9 +84,19 @@ private:
     };
     // The overlay's word on whether the path names a file, following links through it.
     std::optional<bool> overlaidFile(const QString& path) const;
+    // The live judge puts renames in the overlay only when it needs to know who took a name, so
+    // that a pass of free names asks nothing more of the disk than before.
+    void settle() const;
 
+    struct Renamed
+    {
+        int row;
+        QString from;
+        QString to;
+    };
     Disk m_disk;
-    QHash<QString, Entry> m_overlay;
+    mutable QHash<NameKey, Entry> m_overlay;
+    mutable QList<Renamed> m_unsettled;
     mutable NameKeys m_keys;
     mutable RefusalCheck m_refusals;
 };
