@@ -444,7 +444,9 @@ int apply(const Options& o, CliHost& host, const PassContext& context, const std
     const RenameResult renames = RunRenames(host, context);
     if (renames.quit)
         return interrupted();
-    return renames.failed > 0 || renames.refused > 0 || renames.notStarted || renames.journalFailed ? kExitSomeFailed : kExitOk;
+    return renames.failed > 0 || renames.refused > 0 || renames.notStarted || renames.journalFailed
+               ? kExitSomeFailed
+               : kExitOk;
 }
 
 int preview(const Options& o, CliHost& host, const PassContext& context, VectorFileList& files,

@@ -11,11 +11,15 @@
 #include <unistd.h>
 
 namespace {
-// The folder holding the path's last name, as the file system is given it.
-QByteArray nativeFolder(const QString& path)
+QByteArray native(const QString& folder)
 {
-    const QString folder = FolderOfPath(path);
     return folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
+}
+
+// Whether the text can be longer than limit bytes once encoded: a UTF-16 unit gives three at most.
+bool mayExceed(const QString& text, qsizetype limit)
+{
+    return text.size() * 3 > limit && QFile::encodeName(text).size() > limit;
 }
 
 qsizetype nameMaxOf(const QByteArray& folder)
@@ -46,15 +50,16 @@ RenameRefusal RefusalOfError(int error)
     }
 }
 
-const RefusalCheck::Folder& RefusalCheck::folder(const QByteArray& native)
+const RefusalCheck::Folder& RefusalCheck::folder(const QString& path)
 {
-    if (const auto known = m_folders.constFind(native); known != m_folders.cend())
+    if (const auto known = m_folders.constFind(path); known != m_folders.cend())
         return *known;
+    const QByteArray bytes = native(path);
     Folder f;
     struct statx st
     {
     };
-    if (::statx(AT_FDCWD, native.constData(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &st) != 0) {
+    if (::statx(AT_FDCWD, bytes.constData(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &st) != 0) {
         f.statError = errno;
     } else if (!S_ISDIR(st.stx_mode)) {
         f.statError = ENOTDIR;
@@ -62,23 +67,23 @@ const RefusalCheck::Folder& RefusalCheck::folder(const QByteArray& native)
         // A bind mount of the same file system is another mount to rename(2) as well.
         f.mount = (st.stx_mask & STATX_MNT_ID) != 0 ? quint64(st.stx_mnt_id)
                                                     : quint64(makedev(st.stx_dev_major, st.stx_dev_minor));
-        f.writeError = ::access(native.constData(), W_OK | X_OK) == 0 ? 0 : errno;
-        f.nameMax = nameMaxOf(native);
+        f.writeError = ::access(bytes.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+        f.nameMax = nameMaxOf(bytes);
         f.sticky = (st.stx_mode & S_ISVTX) != 0;
         f.owner = st.stx_uid;
     }
-    return *m_folders.insert(native, f);
+    return *m_folders.insert(path, f);
 }
 
 RenameRefusal RefusalCheck::predict(const QString& from, const QString& to)
 {
-    const QByteArray target = QFile::encodeName(to);
-    if (target.size() >= PATH_MAX)
+    // The kernel takes a path of PATH_MAX bytes at most, its NUL included.
+    if (mayExceed(to, PATH_MAX - 1))
         return RenameRefusal::TooLong;
-    const QByteArray toNative = nativeFolder(to);
-    const QByteArray fromNative = nativeFolder(from);
+    const QString toFolder = FolderOfPath(to);
+    const QString fromFolder = FolderOfPath(from);
     // Copies: a second lookup may grow the cache under a reference.
-    const Folder into = folder(toNative);
+    const Folder into = folder(toFolder);
     switch (into.statError) {
     case 0:
         break;
@@ -92,15 +97,14 @@ RenameRefusal RefusalCheck::predict(const QString& from, const QString& to)
     default:
         return RenameRefusal::None; // met by the rename itself, and reported there
     }
-    const Folder out = fromNative == toNative ? into : folder(fromNative);
+    const Folder out = fromFolder == toFolder ? into : folder(fromFolder);
     if (out.statError != 0)
         return RenameRefusal::None;
     if (out.mount != into.mount)
         return RenameRefusal::OtherDisk;
     if (into.writeError == EROFS || out.writeError == EROFS)
         return RenameRefusal::ReadOnly;
-    const QString name = FileNameOfPath(to);
-    if (into.nameMax > 0 && QFile::encodeName(name).size() > into.nameMax)
+    if (into.nameMax > 0 && mayExceed(FileNameOfPath(to), into.nameMax))
         return RenameRefusal::TooLong;
     if (into.writeError == EACCES || out.writeError == EACCES)
         return RenameRefusal::ReadOnly;
@@ -120,7 +124,7 @@ qsizetype NameLimits::bytes(const QString& folder)
 {
     if (const auto known = m_known.constFind(folder); known != m_known.cend())
         return *known;
-    return *m_known.insert(folder, nameMaxOf(folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder)));
+    return *m_known.insert(folder, nameMaxOf(native(folder)));
 }
 
 NameKey NameKeys::keyOf(const QString& path)
@@ -132,9 +136,8 @@ NameKey NameKeys::keyOf(const QString& path)
         struct stat st
         {
         };
-        const QByteArray native = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
         Folder f;
-        if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::stat(native(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
             f = {quint64(st.st_dev), quint64(st.st_ino), true};
         known = m_folders.insert(folder, f);
     }

@@ -35,14 +35,14 @@ private:
     {
         int statError = 0; // errno of stat, 0 when the folder was found
         quint64 mount = 0;
-        int writeError = 0;       // errno of the write and search test, 0 when both are allowed
-        qsizetype nameMax = -1;   // bytes, -1 for no known limit
+        int writeError = 0;     // errno of the write and search test, 0 when both are allowed
+        qsizetype nameMax = -1; // bytes, -1 for no known limit
         bool sticky = false;
         uint owner = 0;
     };
-    const Folder& folder(const QByteArray& native);
+    const Folder& folder(const QString& path);
 
-    QHash<QByteArray, Folder> m_folders;
+    QHash<QString, Folder> m_folders;
 };
 
 // The longest file name, in bytes, that a folder takes, asked once per folder.

@@ -37,7 +37,10 @@ public:
         return {Step::KeepsName, KeptReason(o, to)};
     }
     void renamed(int i, const QString& from, const QString& to) override { m_judge.renamed(i, from, to); }
-    QString raceReason(const QString& to) override { return KeptReason({Outcome::Exists, 0, HolderOf(to)}, to); }
+    QString raceReason(const QString& to) override
+    {
+        return KeptReason({Outcome::Exists, 0, HolderOf(to)}, to);
+    }
 
 private:
     PassHost& m_host;
@@ -87,7 +90,8 @@ std::optional<RenameRows::Refusal> RenameRows::refusal(const QString& from, cons
     return Refusal{KeptReason({OutcomeOf(refusal)}, to)};
 }
 
-RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows, const QString& undoOf)
+RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows,
+                           const QString& undoOf)
 {
     MessengerScope scope(*context.messenger);
     RenameResult result;

@@ -56,26 +56,35 @@ Holder HolderOf(const QString& path)
     return Holder::Other;
 }
 
-std::optional<bool> OutcomeJudge::overlaidFile(const QString& path) const
+bool OutcomeJudge::simulatedFile(const QString& path) const
 {
     if (m_overlay.isEmpty())
-        return std::nullopt;
-    // A link is a file while what it leads to is one; an earlier row may have moved that away.
+        return IsExistingFile(path);
+    // A link is a file while what it leads to is one; an earlier row may have moved that away, or
+    // brought it.
     QString at = path;
-    for (int hops = 0; hops < 8 && !at.isEmpty(); ++hops) {
+    for (int hops = 0; hops < 8; ++hops) {
         if (const auto entry = m_overlay.constFind(m_keys.keyOf(at)); entry != m_overlay.cend())
             return entry->present;
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(at).constData(), &st) != 0)
+            return false;
+        if (!S_ISLNK(st.st_mode))
+            return S_ISREG(st.st_mode);
         at = linkTarget(at);
+        if (at.isEmpty())
+            return false;
     }
-    return std::nullopt;
+    return IsExistingFile(path);
 }
 
 RowOutcome OutcomeJudge::judge(const QString& from, const QString& to) const
 {
     const bool simulated = m_disk == Disk::Simulated;
     // Only files are ever renamed, so a name the overlay holds is a file.
-    const std::optional<bool> overlaid = simulated ? overlaidFile(from) : std::nullopt;
-    if (!(overlaid ? *overlaid : IsExistingFile(from)))
+    if (!(simulated ? simulatedFile(from) : IsExistingFile(from)))
         return {Outcome::Gone};
     if (from == to)
         return {Outcome::Same};

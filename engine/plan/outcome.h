@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <optional>
 
 // What the rename pass does with one row.
 enum class Outcome
@@ -82,8 +81,8 @@ private:
         bool present = false;
         int row = 0;
     };
-    // The overlay's word on whether the path names a file, following links through it.
-    std::optional<bool> overlaidFile(const QString& path) const;
+    // Whether the path names a file once the renames so far are made, following links through them.
+    bool simulatedFile(const QString& path) const;
     // The live judge puts renames in the overlay only when it needs to know who took a name, so
     // that a pass of free names asks nothing more of the disk than before.
     void settle() const;

@@ -111,7 +111,8 @@ QString DoneMessage(const QList<KeptFile>& kept, int shown)
     if (kept.isEmpty())
         return text;
     const qsizetype n = kept.size();
-    text += u"\n\n"_s + QString::number(n) + (n == 1 ? u" file kept its name:"_s : u" files kept their names:"_s);
+    text +=
+        u"\n\n"_s + QString::number(n) + (n == 1 ? u" file kept its name:"_s : u" files kept their names:"_s);
     const qsizetype lines = shown > 0 ? std::min<qsizetype>(n, shown) : n;
     for (qsizetype i = 0; i < lines; ++i)
         // Escaped as in a plan, so that a line break in a name cannot fake another line.
@@ -124,9 +125,8 @@ QString DoneMessage(const QList<KeptFile>& kept, int shown)
 QString PredictedCountsLine(const QList<RowOutcome>& outcomes)
 {
     // In the order of the outcomes, each with its word.
-    constexpr Outcome kKept[] = {Outcome::Exists,   Outcome::Taken,   Outcome::Gone,
-                                 Outcome::NoFolder, Outcome::OtherDisk, Outcome::ReadOnly,
-                                 Outcome::TooLong,  Outcome::Denied};
+    constexpr Outcome kKept[] = {Outcome::Exists,    Outcome::Taken,    Outcome::Gone,    Outcome::NoFolder,
+                                 Outcome::OtherDisk, Outcome::ReadOnly, Outcome::TooLong, Outcome::Denied};
     QStringList parts;
     int kept = 0;
     for (const Outcome k : kKept) {
@@ -139,7 +139,8 @@ QString PredictedCountsLine(const QList<RowOutcome>& outcomes)
     if (kept == 0)
         return {};
     return QString::number(kept) + u" of "_s + QString::number(outcomes.size()) +
-           (kept == 1 ? u" rows would keep its name: "_s : u" rows would keep their names: "_s) + parts.join(u", "_s);
+           (kept == 1 ? u" rows would keep its name: "_s : u" rows would keep their names: "_s) +
+           parts.join(u", "_s);
 }
 
 QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes)

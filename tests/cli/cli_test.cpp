@@ -142,8 +142,8 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     CliRun r = RunCli({u"--execute"_s, a, b}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
-    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + b +
-                         u"  - a file named Taken.pdf already exists\n"_s);
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(FileContents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(FileContents(taken), "someone else's file");
@@ -180,9 +180,9 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
 
     // The missing folder is a kept file, not a program fault, though the rename failed.
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, u"Done.\n\n3 files kept their names:\n"_s + b + u"  - a file named B.pdf already exists\n"_s +
-                         c + u"  - no folder "_s + s.file(u"gone"_s) + u"\n"_s + d +
-                         u"  - row 1 took this name first\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n3 files kept their names:\n"_s + b +
+                         u"  - a file named B.pdf already exists\n"_s + c + u"  - no folder "_s +
+                         s.file(u"gone"_s) + u"\n"_s + d + u"  - row 1 took this name first\n"_s);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_EQ(FileContents(s.file(u"B.pdf"_s)), "arrived later");

@@ -81,7 +81,8 @@ TEST(CliOutcomes, ALinkToTheListedFolderIsJudgedAsTheFolderItself)
 
     r = cli.run({u"--execute"_s, u"real"_s, u"link"_s});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + viaLink + u"  - the file is no longer there\n"_s);
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + viaLink + u"  - the file is no longer there\n"_s);
     EXPECT_TRUE(QFile::exists(s.file(u"real/Linked.pdf"_s)));
 }
 
@@ -97,14 +98,16 @@ TEST(CliOutcomes, LongTitlesAreShortenedAndRefusalsArePredicted)
 
     CliRun r = cli.run({a});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    const QString shortened = s.file(words.repeated(3) + u"Proceedings of the workshop on the drainage of low-lying.pdf"_s);
+    const QString shortened =
+        s.file(words.repeated(3) + u"Proceedings of the workshop on the drainage of low-lying.pdf"_s);
     EXPECT_EQ(r.out, FormatPlanRow(a, shortened));
     EXPECT_EQ(r.err, QString());
 
     const QString plan = r.out + FormatPlanRow(b, s.file(u"missing/B.pdf"_s));
     r = cli.run({u"--apply"_s, u"-"_s}, plan.toUtf8());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + b + u"  - no folder "_s + s.file(u"missing"_s) + u'\n');
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - no folder "_s + s.file(u"missing"_s) + u'\n');
     EXPECT_TRUE(QFile::exists(shortened));
     EXPECT_TRUE(QFile::exists(b));
 }

@@ -145,11 +145,11 @@ TEST_F(WindowUndoTest, LongNamesAreShortenedAndRefusalsAreMarkedThenListedNeverR
     QTest::mouseClick(w->PushButton5, Qt::LeftButton);
     ASSERT_EQ(answerer.seen.size(), 1);
     const QString ro = readOnly ? e + u"  - the folder is read-only\n"_s : QString();
-    EXPECT_EQ(answerer.seen[0].text, u"Done.\n\n"_s + (readOnly ? u"3 files kept their names:\n"_s
-                                                                   : u"2 files kept their names:\n"_s) +
-                                         c + u"  - a folder named Held.pdf already exists\n"_s + ro +
-                                         scratch.file(u"in/f.pdf"_s) + u"  - no folder "_s +
-                                         scratch.file(u"gone"_s));
+    EXPECT_EQ(answerer.seen[0].text,
+              u"Done.\n\n"_s +
+                  (readOnly ? u"3 files kept their names:\n"_s : u"2 files kept their names:\n"_s) + c +
+                  u"  - a folder named Held.pdf already exists\n"_s + ro + scratch.file(u"in/f.pdf"_s) +
+                  u"  - no folder "_s + scratch.file(u"gone"_s));
     EXPECT_TRUE(QFile::exists(shortened));
     QFile::setPermissions(scratch.file(u"in/ro"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

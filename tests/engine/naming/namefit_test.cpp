@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // before it lies in the last fifth of what is kept.
         {"BackToASpaceInTheLastFifth", times(u"Wordwordw "_s, 30) + u".pdf"_s, 27,
          u"Wordwordw Wordwordw.pdf"_s},
-        {"SpaceTooFarBackIsNotUsed", u"ab "_s + times(u"c"_s, 40) + u".pdf"_s, 24, u"ab "_s + times(u"c"_s, 17) + u".pdf"_s},
+        {"SpaceTooFarBackIsNotUsed", u"ab "_s + times(u"c"_s, 40) + u".pdf"_s, 24,
+         u"ab "_s + times(u"c"_s, 17) + u".pdf"_s},
         {"CutJustBeforeASpaceKeepsTheWholeWord", u"Alpha Beta Gamma.pdf"_s, 14, u"Alpha Beta.pdf"_s},
         {"TrailingDotsAndSpacesGo", u"Report v1. . . Appendix.pdf"_s, 18, u"Report v1.pdf"_s},
         {"TwoByteLetters", times(u"é"_s, 200) + u".pdf"_s, 255, times(u"é"_s, 125) + u".pdf"_s},

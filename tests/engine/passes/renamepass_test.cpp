@@ -68,8 +68,8 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
                   u"Done.\n\n5 files kept their names:\n"_s + s.file(u"gone.pdf"_s) +
                       u"  - the file is no longer there\n"_s + b +
                       u"  - a file named taken.pdf already exists\n"_s + c + u"  - no folder "_s +
-                      s.file(u"nofolder"_s) + u"\n"_s + e + u"  - a folder named folder already exists\n"_s + g +
-                      u"  - row 7 took this name first"_s,
+                      s.file(u"nofolder"_s) + u"\n"_s + e + u"  - a folder named folder already exists\n"_s +
+                      g + u"  - row 7 took this name first"_s,
               }));
     EXPECT_EQ(host.captions, (QStringList{u"Application Error"_s, ApplicationTitle()}));
     EXPECT_EQ(host.icons, (QList<MessageIcon>{MessageIcon::Warning, MessageIcon::None}));

@@ -29,9 +29,23 @@ struct Files
     QStringList files;
     QList<PlanRow> plan;
     QString skip;
-    QStringList readOnly;                  // folders to make writable again afterwards
+    QStringList readOnly;                     // folders to make writable again afterwards
     std::shared_ptr<QTemporaryDir> elsewhere; // a folder on another file system
 };
+
+Files previewOf(const QStringList& files)
+{
+    Files f;
+    f.files = files;
+    return f;
+}
+
+Files planOf(const QList<PlanRow>& rows)
+{
+    Files f;
+    f.plan = rows;
+    return f;
+}
 
 struct FateCase
 {
@@ -135,36 +149,39 @@ TEST_P(RowFate, PreviewTellsWhatThePassDoes)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-const QString kLatin = longTitle(u"Annual report on the maintenance of inland waterways and their locks"_s, 300);
+const QString kLatin =
+    longTitle(u"Annual report on the maintenance of inland waterways and their locks"_s, 300);
 const QString kGerman = longTitle(u"Überprüfung der Gewässergüte fließender Binnengewässer"_s, 300);
 
 INSTANTIATE_TEST_SUITE_P(
     RealFiles, RowFate,
     testing::ValuesIn(std::vector<FateCase>{
         {"LongLatinTitle",
-         [](const Scratch& s) { return Files{{MakeTextPdf(s, u"a.pdf"_s, kLatin)}}; },
+         [](const Scratch& s) { return previewOf({MakeTextPdf(s, u"a.pdf"_s, kLatin)}); },
          {u"rename"_s}},
         {"LongMultibyteTitle",
-         [](const Scratch& s) { return Files{{MakeTextPdf(s, u"a.pdf"_s, kGerman)}}; },
+         [](const Scratch& s) { return previewOf({MakeTextPdf(s, u"a.pdf"_s, kGerman)}); },
          {u"rename"_s}},
         {"TitlesAtTheLimitAndOneByteOver",
          [](const Scratch& s) {
              // 251 bytes and ".pdf" fill 255 exactly; one two-byte letter more is one byte over.
              const QString fits = QString(u"é"_s).repeated(125) + u'e';
-             return Files{{MakeTextPdf(s, u"a.pdf"_s, fits), MakeTextPdf(s, u"b.pdf"_s, fits + u"é"_s)}};
+             return previewOf({MakeTextPdf(s, u"a.pdf"_s, fits), MakeTextPdf(s, u"b.pdf"_s, fits + u"é"_s)});
          },
          {u"rename"_s, u"taken:1"_s}},
         {"ShortenedNamesCanBeTakenByAnEarlierRow",
          [](const Scratch& s) {
-             return Files{{MakeTextPdf(s, u"a.pdf"_s, kLatin + u" part one"_s),
-                           MakeTextPdf(s, u"b.pdf"_s, kLatin + u" part two"_s)}};
+             return previewOf({MakeTextPdf(s, u"a.pdf"_s, kLatin + u" part one"_s),
+                               MakeTextPdf(s, u"b.pdf"_s, kLatin + u" part two"_s)});
          },
          {u"rename"_s, u"taken:1"_s}},
         {"ReadOnlyFolder",
          [](const Scratch& s) {
              const QString a = MakeTextPdf(s, u"ro/a.pdf"_s, u"Sealed"_s);
              QFile::setPermissions(s.file(u"ro"_s), QFile::ReadOwner | QFile::ExeOwner);
-             return Files{{a}, {}, {}, {s.file(u"ro"_s)}};
+             Files f = previewOf({a});
+             f.readOnly = {s.file(u"ro"_s)};
+             return f;
          },
          // A folder's permissions do not stop root: there both say "rename".
          {root() ? u"rename"_s : u"read-only"_s}},
@@ -172,13 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
          [](const Scratch& s) {
              const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
              const QString b = MakeTextPdf(s, u"b.pdf"_s, u"B"_s);
-             return Files{{}, {{a, s.file(u"nofolder/A.pdf"_s)}, {b, s.file(u"B.pdf"_s)}}};
+             return planOf({{a, s.file(u"nofolder/A.pdf"_s)}, {b, s.file(u"B.pdf"_s)}});
          },
          {u"no-folder"_s, u"rename"_s}},
         {"NameTooLongInAPlan",
          [](const Scratch& s) {
              const QString a = MakeTextPdf(s, u"a.pdf"_s, u"A"_s);
-             return Files{{}, {{a, s.file(kLatin + u".pdf"_s)}}};
+             return planOf({{a, s.file(kLatin + u".pdf"_s)}});
          },
          {u"too-long"_s}},
         {"AnotherDiskInAPlan",
@@ -205,20 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
          [](const Scratch& s) {
              const QString a = MakeTextPdf(s, u"real/a.pdf"_s, u"Linked"_s);
              QFile::link(s.file(u"real"_s), s.file(u"link"_s));
-             return Files{{a, s.file(u"link/a.pdf"_s)}};
+             return previewOf({a, s.file(u"link/a.pdf"_s)});
          },
          {u"rename"_s, u"gone"_s}},
         {"LinkToAListedFile",
          [](const Scratch& s) {
              const QString a = MakeTextPdf(s, u"a.pdf"_s, u"Target"_s);
              QFile::link(a, s.file(u"l.pdf"_s));
-             return Files{{a, s.file(u"l.pdf"_s)}};
+             return previewOf({a, s.file(u"l.pdf"_s)});
          },
          {u"rename"_s, u"gone"_s}},
         {"OneFolderSpeltTwice",
          [](const Scratch& s) {
              MakeTextPdf(s, u"d/a.pdf"_s, u"Twice"_s);
-             return Files{{s.file(u"d/./a.pdf"_s), s.file(u"d//a.pdf"_s)}};
+             return previewOf({s.file(u"d/./a.pdf"_s), s.file(u"d//a.pdf"_s)});
          },
          {u"rename"_s, u"gone"_s}},
     }),

@@ -1,9 +1,9 @@
 // The prediction and the rename pass side by side: what the preview says each row will do is
 // what the pass then does, row by row, when nothing else touches the disk in between.
 
+#include "engine/passes/passes.h"
 #include "engine/plan/outcome.h"
 #include "engine/plan/outcometext.h"
-#include "engine/passes/passes.h"
 #include "tests/support/fakehost.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
