@@ -82,7 +82,8 @@ const char kHelp[] =
     "information could not be read in time, an error was reported, some rename failed, no undo record\n"
     "could be written or marked, another pass holds the undo records, or standard output could not be\n"
     "written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and 143 stopped by SIGINT or\n"
-    "SIGTERM. Files that keep their names are no failure, except to --undo.\n";
+    "SIGTERM. Files that keep their names because they are gone or their new name is held are no\n"
+    "failure, except to --undo; a rename the file system refuses (no-folder ... denied) is.\n";
 
 CheckedOutput g_stdout(stdout);
 
