@@ -74,7 +74,8 @@ const char kHelp[] =
     "Standard output: one row a line, the old path, a TAB, the new path. Backslash, TAB, LF, CR and\n"
     "other control characters in paths are written as \\\\, \\t, \\n, \\r and \\xHH.\n"
     "--json rows carry \"outcome\": rename, same, exists, taken or gone, as the rename pass would\n"
-    "find them now.\n"
+    "find them now, or what the file system would refuse: no-folder, other-disk, read-only, too-long\n"
+    "or denied. A new name longer than its folder takes is shortened first.\n"
     "Standard error: every message the window would show, and after renames \"Done.\" and every file\n"
     "that kept its name. Each pass is recorded for --undo in $XDG_STATE_HOME/pendrel/journal.\n"
     "\n"
@@ -82,7 +83,8 @@ const char kHelp[] =
     "information could not be read in time, an error was reported, some rename failed, no undo record\n"
     "could be written or marked, another pass holds the undo records, or standard output could not be\n"
     "written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and 143 stopped by SIGINT or\n"
-    "SIGTERM. Files that keep their names are no failure, except to --undo.\n";
+    "SIGTERM. Files that keep their names because they are gone or their new name is held are no\n"
+    "failure, except to --undo; a rename the file system refuses (no-folder ... denied) is.\n";
 
 CheckedOutput g_stdout(stdout);
 
@@ -449,7 +451,9 @@ int apply(const Options& o, CliHost& host, const PassContext& context, const std
     const RenameResult renames = RunRenames(host, context);
     if (renames.quit)
         return interrupted();
-    return renames.failed > 0 || renames.notStarted || renames.journalFailed ? kExitSomeFailed : kExitOk;
+    return renames.failed > 0 || renames.refused > 0 || renames.notStarted || renames.journalFailed
+               ? kExitSomeFailed
+               : kExitOk;
 }
 
 int preview(const Options& o, CliHost& host, const PassContext& context, VectorFileList& files,
@@ -510,7 +514,7 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
         const RenameResult renames = RunRenames(host, context);
         if (renames.quit)
             return interrupted();
-        if (renames.failed > 0 || renames.notStarted || renames.journalFailed)
+        if (renames.failed > 0 || renames.refused > 0 || renames.notStarted || renames.journalFailed)
             code = kExitSomeFailed;
     }
     return code;

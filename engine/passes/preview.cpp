@@ -4,8 +4,10 @@
 #include "common/filehelpers.h"
 #include "common/folderlock.h"
 #include "common/numeric.h"
+#include "common/renamecheck.h"
 #include "common/textutil.h"
 #include "engine/naming/contentname.h"
+#include "engine/naming/namefit.h"
 #include "engine/naming/nametemplate.h"
 #include "engine/passes/passcontext.h"
 #include "engine/passes/passhost.h"
@@ -230,7 +232,7 @@ private:
             target = TargetPath(fields.path.folderPath, ExpandTemplate(m_host.templateText(), fields));
         });
         // A row needs a target that was really formed; an empty To would rename into nowhere.
-        bool added = named && m_trap.step(0, [&] { m_host.addPreviewRow(path, target); });
+        bool added = named && m_trap.step(0, [&] { addRow(path, target); });
         m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::TemplateRowAdded); });
         return added;
     }
@@ -269,9 +271,15 @@ private:
             const qint32 length = ToInt32(m_host.lengthText());
             target = TargetPath(folderPath, ContentName(text, position, length));
         });
-        const bool added = named && m_trap.step(0, [&] { m_host.addPreviewRow(path, target); });
+        const bool added = named && m_trap.step(0, [&] { addRow(path, target); });
         m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentTextReady); });
         return added;
+    }
+
+    // A name longer than its folder takes is shortened before the row is shown or judged.
+    void addRow(const QString& path, const QString& target)
+    {
+        m_host.addPreviewRow(path, FitToFolder(target, m_nameLimits));
     }
 
     bool unreadable(const QString& path, const QString& reason)
@@ -289,6 +297,7 @@ private:
     std::optional<Tool> m_checkedTool;
     QString m_checkMessage;
     PreviewResult m_result;
+    NameLimits m_nameLimits;
     // Declared last: its runs and slot folders are gone before the lock is let go.
     ToolFetcher m_tools;
 };

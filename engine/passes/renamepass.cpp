@@ -3,6 +3,7 @@
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
 #include "common/filestat.h"
+#include "common/renamecheck.h"
 #include "common/saferename.h"
 #include "engine/journal/journal.h"
 #include "engine/passes/passcontext.h"
@@ -36,7 +37,10 @@ public:
         return {Step::KeepsName, KeptReason(o, to)};
     }
     void renamed(int i, const QString& from, const QString& to) override { m_judge.renamed(i, from, to); }
-    QString raceReason(const QString& to) override { return KeptReason({Outcome::Exists}, to); }
+    QString raceReason(const QString& to) override
+    {
+        return KeptReason({Outcome::Exists, 0, HolderOf(to)}, to);
+    }
 
 private:
     PassHost& m_host;
@@ -71,7 +75,23 @@ bool openJournal(PassHost& host, const PassContext& context, JournalLock& lock, 
 }
 } // namespace
 
-RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows, const QString& undoOf)
+std::optional<RenameRows::Refusal> RenameRows::refusal(const QString& from, const QString& to, int error)
+{
+    if (RefusalOfError(error) == RenameRefusal::None)
+        return std::nullopt;
+    // The source went away between the test and the rename.
+    if ((error == ENOENT || error == ENOTDIR) && !IsExistingFile(from))
+        return Refusal{KeptReason({Outcome::Gone}, to), false};
+    // Asked as the preview asks, so that the reason is the one it predicted; the error itself
+    // speaks where the file system says no more.
+    RenameRefusal refusal = RefusalCheck().predict(from, to);
+    if (refusal == RenameRefusal::None)
+        refusal = RefusalOfError(error);
+    return Refusal{KeptReason({OutcomeOf(refusal)}, to)};
+}
+
+RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows,
+                           const QString& undoOf)
 {
     MessengerScope scope(*context.messenger);
     RenameResult result;
@@ -133,10 +153,15 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
             }
         }
         RenameOutcome made;
+        std::optional<RenameRows::Refusal> refused;
         const bool asked = trap.step(126, [&] {
             made = SafeRename(source, target);
-            // A name taken since the test is a kept file, not an error.
-            if (!made.ok && made.error != EEXIST && made.error != ENOTEMPTY)
+            // A name taken since the test is a kept file, not an error; so is what the user's
+            // disks and folders refuse.
+            if (made.ok || made.error == EEXIST || made.error == ENOTEMPTY)
+                return;
+            refused = rows.refusal(source, target, made.error);
+            if (!refused)
                 throw AppError(RenameErrorText(made.error));
         });
         if (asked && made.ok) {
@@ -145,10 +170,14 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
             rows.renamed(i, source, target);
             continue;
         }
-        if (asked)
+        if (asked && refused) {
+            result.kept.append({source, refused->reason});
+            result.refused += refused->failed;
+        } else if (asked) {
             result.kept.append({source, rows.raceReason(target)});
-        else
+        } else {
             ++result.failed;
+        }
         // An undo passes over a row so marked, whatever holds either name by then.
         if (journal.isOpen()) {
             if (const Result<void> kept = journal.notRenamed(); !kept) {

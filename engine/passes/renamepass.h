@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class PassHost;
 struct PassContext;
@@ -12,7 +13,8 @@ struct PassContext;
 struct RenameResult
 {
     int renamed = 0;
-    int failed = 0; // renames the file system refused (each reported)
+    int failed = 0;  // renames that failed unexpectedly (each reported)
+    int refused = 0; // renames the file system refused for an ordinary reason (among the kept)
     bool quit = false;
     bool notStarted = false;    // no undo record could be made and the host would not go without
     bool journalFailed = false; // the undo record stopped taking rows; the pass stopped there
@@ -50,6 +52,16 @@ public:
     virtual void renamed(int i, const QString& from, const QString& to) = 0;
     // The reason when a rename judged possible was refused because the name got taken meanwhile.
     virtual QString raceReason(const QString& to) = 0;
+    // The file system refused the rename with error for an ordinary cause (a read-only folder, say):
+    // the reason in the words the preview gives for it, and whether the rename counts as failed (a
+    // source gone meanwhile does not). Nothing when the error is no ordinary refusal and the pass
+    // should report it.
+    struct Refusal
+    {
+        QString reason;
+        bool failed = true;
+    };
+    virtual std::optional<Refusal> refusal(const QString& from, const QString& to, int error);
 };
 
 // Carries out the rows in order through the no-overwrite rename, each put on record in the undo

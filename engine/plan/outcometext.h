@@ -9,10 +9,12 @@
 // The words in which outcomes reach the user: the command line's JSON, the preview's tooltips and
 // the report after a pass.
 
-// "rename", "same", "exists", "taken", "gone": the words of the command line's JSON.
+// "rename", "same", "exists", "taken", "gone", "no-folder", "other-disk", "read-only", "too-long",
+// "denied": the words of the command line's JSON.
 QString OutcomeName(Outcome outcome);
 
-// The reason a pass gives for a kept row; the target's file name names what holds it.
+// The reason a pass gives for a kept row, in plain words: what holds the target's name, or which
+// refusal the file system gave.
 QString KeptReason(const RowOutcome& outcome, const QString& target);
 // The tooltip of a preview row whose outcome is not Rename; empty for Rename.
 QString OutcomeToolTip(const RowOutcome& outcome, const QString& target);

@@ -227,8 +227,8 @@ TEST(Cli, ExecuteRenamesOnceAndNeverOverAnExistingFile)
     CliRun r = RunCli({u"--execute"_s, a, b}, s.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, row(a, s.file(u"Alpha.pdf"_s)) + row(b, taken));
-    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + b +
-                         u"  - a file named Taken.pdf already exists\n"_s);
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - a file named Taken.pdf already exists\n"_s);
     EXPECT_EQ(FileContents(s.file(u"Alpha.pdf"_s)), aBytes);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(FileContents(taken), "someone else's file");
@@ -263,12 +263,11 @@ TEST(Cli, AppliedPlanPassesOverTargetsThatAppearedAfterThePreviewAndReportsRefus
 
     const CliRun r = RunCli({u"--apply"_s, plan}, s.path());
 
+    // The missing folder is a kept file, not a program fault, though the rename failed.
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, u"Path not found\nin Pendrel2021/08/31.Form1.PushButton5_Click at line 126\n\n"_s +
-                         SupportSentence() + u"\nfile1: "_s + c + u"\nfile2: "_s + s.file(u"gone/C.pdf"_s) +
-                         u"\nDone.\n\n2 files kept their names:\n"_s + b +
-                         u"  - a file named B.pdf already exists\n"_s + d +
-                         u"  - row 1 took this name first\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n3 files kept their names:\n"_s + b +
+                         u"  - a file named B.pdf already exists\n"_s + c + u"  - no folder "_s +
+                         s.file(u"gone"_s) + u"\n"_s + d + u"  - row 1 took this name first\n"_s);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_EQ(FileContents(s.file(u"B.pdf"_s)), "arrived later");

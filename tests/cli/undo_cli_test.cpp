@@ -62,6 +62,56 @@ TEST(CliOutcomes, ThePreviewPredictsAndTheRenamesReportTheSameKeptFiles)
                          c + u"  - a file named Held.pdf already exists\n"_s);
 }
 
+// Two spellings of one folder: the scan of a link to the listed folder finds the same file again,
+// which the first row has renamed by the time the pass reaches the second.
+TEST(CliOutcomes, ALinkToTheListedFolderIsJudgedAsTheFolderItself)
+{
+    Scratch s;
+    ScratchCli cli(s);
+    const QString a = MakeTextPdf(s, u"real/a.pdf"_s, u"Linked"_s);
+    QFile::link(s.file(u"real"_s), s.file(u"link"_s));
+    const QString viaLink = s.file(u"link/a.pdf"_s);
+
+    CliRun r = cli.run({u"--json"_s, u"real"_s, u"link"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"[\n  {\"from\": \""_s + a + u"\", \"to\": \""_s + s.file(u"real/Linked.pdf"_s) +
+                         u"\", \"outcome\": \"rename\"},\n  {\"from\": \""_s + viaLink + u"\", \"to\": \""_s +
+                         s.file(u"link/Linked.pdf"_s) + u"\", \"outcome\": \"gone\"}\n]\n"_s);
+    EXPECT_EQ(r.err, u"1 of 2 rows would keep its name: 1 gone\n"_s);
+
+    r = cli.run({u"--execute"_s, u"real"_s, u"link"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + viaLink + u"  - the file is no longer there\n"_s);
+    EXPECT_TRUE(QFile::exists(s.file(u"real/Linked.pdf"_s)));
+}
+
+// A title longer than a file name may be is shortened in the preview, which the pass then uses;
+// a plan row whose folder does not exist is predicted and kept with its reason.
+TEST(CliOutcomes, LongTitlesAreShortenedAndRefusalsArePredicted)
+{
+    Scratch s;
+    ScratchCli cli(s);
+    const QString words = u"Proceedings of the workshop on the drainage of low-lying meadow "_s;
+    const QString a = MakeTextPdf(s, u"a.pdf"_s, words.repeated(5));
+    const QString b = MakeTextPdf(s, u"b.pdf"_s, u"B"_s);
+
+    CliRun r = cli.run({a});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QString shortened =
+        s.file(words.repeated(3) + u"Proceedings of the workshop on the drainage of low-lying.pdf"_s);
+    EXPECT_EQ(r.out, FormatPlanRow(a, shortened));
+    EXPECT_EQ(r.err, QString());
+
+    const QString plan = r.out + FormatPlanRow(b, s.file(u"missing/B.pdf"_s));
+    r = cli.run({u"--apply"_s, u"-"_s}, plan.toUtf8());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - no folder "_s + s.file(u"missing"_s) + u'\n');
+    EXPECT_TRUE(QFile::exists(shortened));
+    EXPECT_TRUE(QFile::exists(b));
+}
+
 TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
 {
     Scratch s;
@@ -95,7 +145,7 @@ TEST(CliUndo, RenamesBackPrintsWhatItDidAndListsThePasses)
     r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - the old name is taken by now\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + x + u"  - the old name is taken by now\n"_s);
     EXPECT_EQ(FileContents(a), "newcomer");
     EXPECT_EQ(FileContents(x), "a");
 }
@@ -140,7 +190,7 @@ TEST(CliUndo, AnotherFileUnderTheNewNameKeepsItAndTheUndoFails)
     CliRun r = cli.run({u"--undo"_s});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(r.err, u"Done.\n\n1 files kept their names:\n"_s + x + u"  - x.pdf is another file now\n"_s);
+    EXPECT_EQ(r.err, u"Done.\n\n1 file kept its name:\n"_s + x + u"  - x.pdf is another file now\n"_s);
     EXPECT_EQ(FileContents(x), "another");
     EXPECT_EQ(FileContents(a), "<absent>");
 

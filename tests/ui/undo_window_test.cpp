@@ -3,6 +3,7 @@
 
 #include "common/branding.h"
 #include "common/events.h"
+#include "common/filehelpers.h"
 #include "engine/journal/journal.h"
 #include "tests/support/pdffiles.h"
 #include "tests/support/scratch.h"
@@ -109,6 +110,50 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
     EXPECT_EQ(QDir(scratch.file(u"in"_s)).entryList(QDir::Files).size(), 5);
 }
 
+TEST_F(WindowUndoTest, LongNamesAreShortenedAndRefusalsAreMarkedThenListedNeverReported)
+{
+    const QString title = u"A study of the long-term settlement of embankments on soft clay "_s.repeated(5);
+    const QString a = MakeTextPdf(scratch, u"in/a.pdf"_s, title);
+    const QString c = MakeTextPdf(scratch, u"in/c.pdf"_s, u"Held"_s);
+    scratch.mkdir(u"in/Held.pdf"_s);
+    const QString e = MakeTextPdf(scratch, u"in/ro/e.pdf"_s, u"Sealed"_s);
+    QFile::setPermissions(scratch.file(u"in/ro"_s), QFile::ReadOwner | QFile::ExeOwner);
+    // A folder's permissions do not stop root, and the preview knows it.
+    const bool readOnly = ::access(QFile::encodeName(scratch.file(u"in/ro"_s)).constData(), W_OK) != 0;
+    for (const QString& f : {a, c, e})
+        w->ListView1->append(f);
+    w->Combo1->setCurrentIndex(4);
+    w->Text1->setText(u"%Title%"_s);
+
+    QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+    ASSERT_EQ(w->passHost().previewCount(), 3);
+    const QString shortened = w->passHost().previewTo(1);
+    EXPECT_LE(QFile::encodeName(FileNameOfPath(shortened)).size(), 255);
+    EXPECT_TRUE(shortened.endsWith(u"embankments on soft.pdf"_s)) << shortened.toStdString();
+    const QStringList tips = {
+        QString(),
+        u"Keeps its name: a folder named Held.pdf already exists"_s,
+        readOnly ? u"Keeps its name: the folder is read-only"_s : QString(),
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w->ListView2->topLevelItem(i)->toolTip(1), tips.at(i)) << i;
+        EXPECT_EQ(w->ListView2->topLevelItem(i)->icon(1).isNull(), tips.at(i).isEmpty()) << i;
+    }
+
+    // A row whose folder is gone by the time the pass runs is one more kept file.
+    w->passHost().addPreviewRow(scratch.write(u"in/f.pdf"_s, "f"), scratch.file(u"gone/F.pdf"_s));
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    const QString ro = readOnly ? e + u"  - the folder is read-only\n"_s : QString();
+    EXPECT_EQ(answerer.seen[0].text,
+              u"Done.\n\n"_s +
+                  (readOnly ? u"3 files kept their names:\n"_s : u"2 files kept their names:\n"_s) + c +
+                  u"  - a folder named Held.pdf already exists\n"_s + ro + scratch.file(u"in/f.pdf"_s) +
+                  u"  - no folder "_s + scratch.file(u"gone"_s));
+    EXPECT_TRUE(QFile::exists(shortened));
+    QFile::setPermissions(scratch.file(u"in/ro"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
 {
     for (int i = 1; i <= 23; ++i)
@@ -172,7 +217,7 @@ TEST_F(WindowUndoTest, CtrlZSaysWhatTheCommandLineSays)
     ctrlZ();
     ASSERT_EQ(answerer.seen.size(), 4);
     EXPECT_EQ(answerer.seen[3].text,
-              u"Done.\n\n1 files kept their names:\n"_s + b + u"  - b.pdf is another file now"_s);
+              u"Done.\n\n1 file kept its name:\n"_s + b + u"  - b.pdf is another file now"_s);
     EXPECT_EQ(FileContents(b), "another");
     EXPECT_FALSE(QFile::exists(a));
 

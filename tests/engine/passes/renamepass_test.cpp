@@ -40,6 +40,9 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
     const QString folder = s.mkdir(u"folder"_s);
     const QString f = s.write(u"f.pdf"_s, "f");
     const QString g = s.write(u"g.pdf"_s, "g");
+    const QString h = s.write(u"h.pdf"_s, "h");
+    // A folder that leads to itself: no refusal a user meets every day, so it is reported.
+    QFile::link(s.file(u"loop"_s), s.file(u"loop"_s));
     FakeHost host;
     host.rows = {
         {a, s.file(u"A.pdf"_s)},                     // renamed
@@ -50,19 +53,23 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
         {e, folder},                                 // a folder holds the name as a file would
         {f, s.file(u"same.pdf"_s)},                  // renamed
         {g, s.file(u"same.pdf"_s)},                  // its target appeared during this pass: passed over
+        {h, s.file(u"loop/H.pdf"_s)},                // the file system's error is reported
     };
 
     RenameResult result = RunRenames(host, host.context());
 
     EXPECT_EQ(result.renamed, 2);
+    EXPECT_EQ(result.refused, 1);
     EXPECT_EQ(result.failed, 1);
     EXPECT_EQ(host.messages,
               (QStringList{
-                  report(u"Path not found"_s, 126, c, s.file(u"nofolder/C.pdf"_s)),
-                  u"Done.\n\n4 files kept their names:\n"_s + s.file(u"gone.pdf"_s) +
+                  report(u"Path/File access error (Too many levels of symbolic links)"_s, 126, h,
+                         s.file(u"loop/H.pdf"_s)),
+                  u"Done.\n\n5 files kept their names:\n"_s + s.file(u"gone.pdf"_s) +
                       u"  - the file is no longer there\n"_s + b +
-                      u"  - a file named taken.pdf already exists\n"_s + e +
-                      u"  - a file named folder already exists\n"_s + g + u"  - row 7 took this name first"_s,
+                      u"  - a file named taken.pdf already exists\n"_s + c + u"  - no folder "_s +
+                      s.file(u"nofolder"_s) + u"\n"_s + e + u"  - a folder named folder already exists\n"_s +
+                      g + u"  - row 7 took this name first"_s,
               }));
     EXPECT_EQ(host.captions, (QStringList{u"Application Error"_s, ApplicationTitle()}));
     EXPECT_EQ(host.icons, (QList<MessageIcon>{MessageIcon::Warning, MessageIcon::None}));
@@ -75,14 +82,16 @@ TEST(Renames, RenameOnlyWhenTheSourceExistsAndTheTargetDoesNotAndGoOnAfterRefusa
     EXPECT_EQ(FileContents(e), "e");
     EXPECT_EQ(FileContents(s.file(u"same.pdf"_s)), "f");
     EXPECT_EQ(FileContents(g), "g");
-    EXPECT_EQ(host.rows.size(), 8); // the list is left as it was
+    EXPECT_EQ(FileContents(h), "h");
+    EXPECT_EQ(host.rows.size(), 9); // the list is left as it was
 
     // A second pass finds nothing left to do and still ends with "Done.".
     host.messages.clear();
     result = RunRenames(host, host.context());
     EXPECT_EQ(result.renamed, 0);
-    EXPECT_EQ(result.failed, 1); // the refusal is met again
-    EXPECT_TRUE(host.messages.last().startsWith(u"Done.\n\n6 files kept their names:\n"_s));
+    EXPECT_EQ(result.refused, 1); // the refusals are met again
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_TRUE(host.messages.last().startsWith(u"Done.\n\n7 files kept their names:\n"_s));
 }
 
 TEST(Renames, ProgressPointerAndTextRowByRow)

@@ -133,7 +133,7 @@ TEST_P(UndoNeverOverwrites, AndSaysWhyAFileKeepsItsName)
     ASSERT_EQ(r.kept.size(), 1);
     EXPECT_EQ(r.kept.first().path, b);
     EXPECT_EQ(r.kept.first().reason, reason);
-    EXPECT_EQ(p.host.messages.last(), u"Done.\n\n1 files kept their names:\n"_s + b + u"  - "_s + reason);
+    EXPECT_EQ(p.host.messages.last(), u"Done.\n\n1 file kept its name:\n"_s + b + u"  - "_s + reason);
     EXPECT_EQ(r.renamed, 0);
     if (c.meddling == Meddling::OldNameRecreated) {
         EXPECT_EQ(FileContents(a), "newcomer");
@@ -363,10 +363,10 @@ TEST(Undo, APassThatRenamedNothingIsNoPassToUndo)
     const QString b = p.s.file(u"b.pdf"_s);
     const RenameResult first = p.rename({{a, b}});
     ASSERT_EQ(first.renamed, 1);
-    // Its row is on record before the rename is tried, and the rename fails: no such folder.
+    // Its row is on record before the rename is tried, and the rename is refused: no such folder.
     const QString c = p.s.write(u"c.pdf"_s, "c");
     const RenameResult failed = p.rename({{c, p.s.file(u"nofolder/c.pdf"_s)}});
-    ASSERT_EQ(failed.failed, 1);
+    ASSERT_EQ(failed.refused, 1);
     EXPECT_FALSE(ReadJournal(p.host.journalDir, failed.journalId));
     ASSERT_EQ(ReadJournals(p.host.journalDir).size(), 1);
 
@@ -384,7 +384,7 @@ TEST(Undo, ARowWhoseRenameFailedIsPassedOverWhateverHoldsItsNamesLater)
     const QString lateFolder = p.s.file(u"later"_s);
     const RenameResult done = p.rename({{a, p.s.file(u"b.pdf"_s)}, {c, lateFolder + u"/d.pdf"_s}});
     ASSERT_EQ(done.renamed, 1);
-    ASSERT_EQ(done.failed, 1);
+    ASSERT_EQ(done.refused, 1);
     const JournalRecord record = ReadJournal(p.host.journalDir, done.journalId).value_or(JournalRecord{});
     ASSERT_EQ(record.rows.size(), 2);
     EXPECT_FALSE(record.rows.at(0).notRenamed);

@@ -1,9 +1,9 @@
 // The prediction and the rename pass side by side: what the preview says each row will do is
 // what the pass then does, row by row, when nothing else touches the disk in between.
 
+#include "engine/passes/passes.h"
 #include "engine/plan/outcome.h"
 #include "engine/plan/outcometext.h"
-#include "engine/passes/passes.h"
 #include "tests/support/fakehost.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scratch.h"
@@ -18,10 +18,13 @@ namespace {
 struct Case
 {
     const char* name;
-    QStringList disk; // "x" a file, "x/" a folder, "x>" a link to nowhere
+    QStringList disk; // "x" a file, "x/" a folder, "x>y" a link to y, "x>" a link to nowhere
     QList<PlanRow> rows;
-    QStringList expected; // per row: rename, same, exists, gone, or taken:N
+    QStringList expected; // per row: the outcome's word, with ":N" for taken and ":what" for exists
 };
+
+// A name longer than any Linux file system takes (255 bytes at most).
+const QString kTooLong = QString(300, u'x');
 
 void PrintTo(const Case& c, std::ostream* os)
 {
@@ -30,6 +33,8 @@ void PrintTo(const Case& c, std::ostream* os)
 
 QString word(const RowOutcome& o)
 {
+    if (o.outcome == Outcome::Exists && o.holder != Holder::File)
+        return u"exists:"_s + (o.holder == Holder::Folder ? u"folder"_s : u"link"_s);
     return OutcomeName(o.outcome) +
            (o.outcome == Outcome::Taken ? u":"_s + QString::number(o.byRow) : QString());
 }
@@ -45,8 +50,9 @@ TEST_P(PredictionAgreesWithThePass, RowByRow)
     for (const QString& entry : c.disk) {
         if (entry.endsWith(u'/'))
             s.mkdir(entry.chopped(1));
-        else if (entry.endsWith(u'>'))
-            QFile::link(s.file(u"nowhere"_s), s.file(entry.chopped(1)));
+        else if (const qsizetype arrow = entry.indexOf(u'>'); arrow > 0)
+            QFile::link(s.file(arrow + 1 < entry.size() ? entry.mid(arrow + 1) : u"nowhere"_s),
+                        s.file(entry.left(arrow)));
         else
             s.write(entry, entry.toUtf8());
     }
@@ -84,7 +90,9 @@ TEST_P(PredictionAgreesWithThePass, RowByRow)
         EXPECT_EQ(result.kept.at(i).path, kept.at(i).path);
         EXPECT_EQ(result.kept.at(i).reason, kept.at(i).reason);
     }
+    // What the file system refused is among the kept files, never an error report.
     EXPECT_EQ(result.failed, 0);
+    EXPECT_FALSE(host.captions.contains(u"Application Error"_s));
     EXPECT_EQ(host.messages.last(), DoneMessage(result.kept));
 }
 
@@ -114,14 +122,35 @@ INSTANTIATE_TEST_SUITE_P(
          {{u"a"_s, u"x"_s}, {u"x"_s, u"y"_s}, {u"b"_s, u"x"_s}},
          {u"rename"_s, u"rename"_s, u"rename"_s}},
         {"ExistingFile", {u"a"_s, u"x"_s}, {{u"a"_s, u"x"_s}}, {u"exists"_s}},
-        {"ExistingFolder", {u"a"_s, u"x/"_s}, {{u"a"_s, u"x"_s}}, {u"exists"_s}},
-        {"LinkToNowhere", {u"a"_s, u"x>"_s}, {{u"a"_s, u"x"_s}}, {u"exists"_s}},
+        {"ExistingFolder", {u"a"_s, u"x/"_s}, {{u"a"_s, u"x"_s}}, {u"exists:folder"_s}},
+        {"LinkToNowhere", {u"a"_s, u"x>"_s}, {{u"a"_s, u"x"_s}}, {u"exists:link"_s}},
         {"UnchangedName", {u"a"_s}, {{u"a"_s, u"a"_s}, {u"a"_s, u"b"_s}}, {u"same"_s, u"rename"_s}},
         {"VanishedSource", {}, {{u"a"_s, u"x"_s}, {u"a"_s, u"a"_s}}, {u"gone"_s, u"gone"_s}},
         {"FolderAsSource", {u"d/"_s}, {{u"d"_s, u"x"_s}}, {u"gone"_s}},
         {"NameOfAnEarlierRowsSource",
          {u"a"_s, u"b"_s},
          {{u"a"_s, u"c"_s}, {u"b"_s, u"a"_s}},
+         {u"rename"_s, u"rename"_s}},
+        {"MissingFolder",
+         {u"a"_s, u"b"_s, u"f"_s},
+         {{u"a"_s, u"nofolder/x"_s}, {u"b"_s, u"f/x"_s}},
+         {u"no-folder"_s, u"no-folder"_s}},
+        {"NameLongerThanTheDiskAllows", {u"a"_s}, {{u"a"_s, kTooLong}}, {u"too-long"_s}},
+        {"TwoSpellingsOfOneFolderThroughALink",
+         {u"d/"_s, u"d/a"_s, u"l>d"_s},
+         {{u"d/a"_s, u"d/x"_s}, {u"l/a"_s, u"l/y"_s}, {u"d/b"_s, u"l/x"_s}},
+         {u"rename"_s, u"gone"_s, u"gone"_s}},
+        {"SpellingsWithDotAndDoubleSlash",
+         {u"d/"_s, u"d/a"_s, u"d/b"_s},
+         {{u"d/./a"_s, u"d/x"_s}, {u"d//b"_s, u"d/./x"_s}, {u"d/x"_s, u"d//x"_s}},
+         {u"rename"_s, u"taken:1"_s, u"same"_s}},
+        {"LinkWhoseTargetAnEarlierRowMoves",
+         {u"a"_s, u"l>a"_s},
+         {{u"a"_s, u"x"_s}, {u"l"_s, u"y"_s}},
+         {u"rename"_s, u"gone"_s}},
+        {"LinkWhoseTargetAnEarlierRowBrings",
+         {u"a"_s, u"l>x"_s},
+         {{u"a"_s, u"x"_s}, {u"l"_s, u"y"_s}},
          {u"rename"_s, u"rename"_s}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -135,7 +164,7 @@ TEST(DoneMessage, ListsEveryKeptFileOrCutsAfterTheLinesShown)
 
     EXPECT_EQ(DoneMessage({}), u"Done."_s);
     EXPECT_EQ(DoneMessage(kept.mid(0, 1)),
-              u"Done.\n\n1 files kept their names:\n/d/1.pdf  - the file is no longer there"_s);
+              u"Done.\n\n1 file kept its name:\n/d/1.pdf  - the file is no longer there"_s);
     const QStringList all = DoneMessage(kept).split(u'\n');
     EXPECT_EQ(all.at(2), u"24 files kept their names:"_s);
     EXPECT_EQ(all.size(), 3 + 24);
