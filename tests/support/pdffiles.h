@@ -4,6 +4,9 @@
 #include <QStringList>
 
 class Scratch;
+namespace pdfwriter {
+struct PdfDoc;
+}
 
 // Real PDFs for the pass and command-line tests, written by our own PDF writer.
 // A PDF with a title and one page holding the given lines of text.
@@ -13,3 +16,5 @@ QString MakeTextPdf(const Scratch& scratch, const QString& relative, const QStri
 QString MakeScannedPdf(const Scratch& scratch, const QString& relative);
 // A copy of a PDF that opens only with a user password (qpdf, AES-256).
 QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QString& title);
+// Any document the fixture writer can make.
+QString MakePdf(const Scratch& scratch, const QString& relative, const pdfwriter::PdfDoc& doc);

@@ -1,0 +1,172 @@
+#include "engine/tools/titletools.h"
+
+#include "common/filehelpers.h"
+#include "engine/tools/tooloutput.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString XmlText(QString text)
+{
+    static const QRegularExpression numeric(u"&#(x[0-9a-fA-F]+|[0-9]+);"_s);
+    QString out;
+    qsizetype last = 0;
+    auto it = numeric.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString n = m.captured(1);
+        bool ok = false;
+        const uint code = n.startsWith(u'x') ? n.mid(1).toUInt(&ok, 16) : n.toUInt(&ok, 10);
+        out += text.mid(last, m.capturedStart() - last);
+        if (ok && code > 0 && code <= 0x10FFFF)
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    out.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
+    out.replace(u"&apos;"_s, u"'"_s).replace(u"&amp;"_s, u"&"_s);
+    return out;
+}
+
+double Attribute(const QString& tag, const QString& name)
+{
+    const QRegularExpression re(u"\\b"_s + name + u"=\"([-0-9.eE]+)\""_s);
+    return re.match(tag).captured(1).toDouble();
+}
+
+} // namespace
+
+QString XmpTitle(const QString& xmp)
+{
+    static const QRegularExpression block(u"<dc:title\\b[^>]*>(.*?)</dc:title>"_s,
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression item(u"<rdf:li\\b([^>]*)>(.*?)</rdf:li>"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tags(u"<[^>]*>"_s);
+    const QString inside = block.match(xmp).captured(1);
+    if (inside.isEmpty())
+        return {};
+    QString chosen;
+    bool found = false;
+    auto it = item.globalMatch(inside);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!found || m.captured(1).contains(u"x-default"_s)) {
+            chosen = m.captured(2);
+            if (found)
+                break;
+            found = true;
+        }
+    }
+    if (!found)
+        chosen = inside;
+    return SimplifiedTitle(XmlText(chosen.remove(tags)));
+}
+
+PageLayout ParsePageLayout(const QString& xhtml)
+{
+    static const QRegularExpression tag(u"<(page|line|word)\\b([^>]*)>|</(page|line)>"_s);
+    static const QRegularExpression wordEnd(u"</word>"_s);
+    PageLayout page;
+    PageLine line;
+    QList<double> heights;
+    bool inLine = false;
+    bool inPage = false;
+    auto it = tag.globalMatch(xhtml);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString open = m.captured(1);
+        if (open == u"page"_s) {
+            if (!page.lines.isEmpty() || page.height > 0)
+                break; // page 1 only
+            page.width = Attribute(m.captured(2), u"width"_s);
+            page.height = Attribute(m.captured(2), u"height"_s);
+            inPage = true;
+        } else if (m.captured(3) == u"page"_s) {
+            break;
+        } else if (open == u"line"_s && inPage) {
+            line = PageLine{};
+            heights.clear();
+            line.xMin = Attribute(m.captured(2), u"xMin"_s);
+            line.yMin = Attribute(m.captured(2), u"yMin"_s);
+            line.xMax = Attribute(m.captured(2), u"xMax"_s);
+            line.yMax = Attribute(m.captured(2), u"yMax"_s);
+            inLine = true;
+        } else if (open == u"word"_s && inLine) {
+            const qsizetype end = xhtml.indexOf(wordEnd, m.capturedEnd());
+            if (end < 0)
+                break;
+            PageWord w;
+            w.text = XmlText(xhtml.mid(m.capturedEnd(), end - m.capturedEnd()));
+            w.xMin = Attribute(m.captured(2), u"xMin"_s);
+            w.xMax = Attribute(m.captured(2), u"xMax"_s);
+            heights.append(Attribute(m.captured(2), u"yMax"_s) - Attribute(m.captured(2), u"yMin"_s));
+            line.text += (line.text.isEmpty() ? QString() : u" "_s) + w.text;
+            line.words.append(w);
+        } else if (m.captured(3) == u"line"_s && inLine) {
+            if (!line.words.isEmpty()) {
+                // A word's height follows its font size; the median speaks for the line.
+                std::sort(heights.begin(), heights.end());
+                line.size = heights.at(heights.size() / 2);
+                page.lines.append(line);
+            }
+            inLine = false;
+        }
+    }
+    return page;
+}
+
+void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info)
+{
+    for (const QString& raw : lines) {
+        const QString line = raw.endsWith(u'\r') ? raw.chopped(1) : raw;
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString label = line.left(colon);
+        const QString value = line.mid(colon + 1).trimmed();
+        if (label == u"CreationDate"_s || label == u"ModDate"_s) {
+            const auto when = ParseToolDate(value);
+            (label == u"ModDate"_s ? info.modified : info.created) =
+                when ? when->date().toString(u"yyyy-MM-dd"_s) : QString();
+        } else if (label == u"Pages"_s) {
+            bool ok = false;
+            const int n = value.toInt(&ok);
+            info.pages = ok && n >= 0 ? QString::number(n) : QString();
+        }
+    }
+}
+
+QString XmpCommand(const QString& folder, const QString& pdfPath)
+{
+    return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
+           u" > "_s + ShellQuoted(SlotResultFile(folder));
+}
+
+QString LayoutCommand(const QString& folder, const QString& pdfPath)
+{
+    return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Text))) + u" -bbox-layout -f 1 -l 1 "_s +
+           ShellQuoted(pdfPath) + u" "_s + ShellQuoted(SlotResultFile(folder));
+}
+
+void TakeXmpResult(const QString& resultFile, DocumentInfo& info)
+{
+    info.titleRead = DocumentInfo::TitleRead::Xmp;
+    if (ListingFindsFile(resultFile))
+        info.xmpTitle = XmpTitle(ReadFileToStringFSO(resultFile).join(QString()));
+}
+
+void TakeLayoutResult(const QString& resultFile, DocumentInfo& info)
+{
+    info.titleRead = DocumentInfo::TitleRead::Page;
+    if (!ListingFindsFile(resultFile))
+        return;
+    const PageLayout page = ParsePageLayout(ReadFileToStringFSO(resultFile).join(QString()));
+    const PageTitle title = TitleFromPage(page.lines, page.height);
+    info.pageHeading = title.heading;
+    info.pageLine = title.firstLine;
+}
