@@ -109,13 +109,24 @@ QString JoinSplitAccents(const QString& text)
 QString CollapseLetterSpacing(const PageLine& line)
 {
     const auto& w = line.words;
-    if (w.size() < 4)
-        return line.text;
+    if (w.size() < 4) {
+        // Words that touch were split by a change of font (small capitals), not by a space.
+        if (w.size() < 2)
+            return line.text;
+        QString out = w.first().text;
+        for (qsizetype i = 1; i < w.size(); ++i)
+            out += (w[i].xMin - w[i - 1].xMax < 0.06 * line.size ? QString() : u" "_s) + w[i].text;
+        return out;
+    }
     int single = 0;
     for (const PageWord& word : w)
         single += CountLetters(word.text) <= 1 && word.text.size() <= 2;
-    if (single * 10 < int(w.size()) * 7)
-        return line.text;
+    if (single * 10 < int(w.size()) * 7) {
+        QString out = w.first().text;
+        for (qsizetype i = 1; i < w.size(); ++i)
+            out += (w[i].xMin - w[i - 1].xMax < 0.06 * line.size ? QString() : u" "_s) + w[i].text;
+        return out;
+    }
     QList<double> gaps;
     for (qsizetype i = 1; i < w.size(); ++i)
         gaps.append(w[i].xMin - w[i - 1].xMax);
@@ -136,7 +147,8 @@ const RE& StampPattern()
     static const RE re(
         u"^(microsoft\\s*(word|powerpoint|excel|visio|publisher|office)\\b.*"
         "|untitled([-_ ]?\\d*|\\s+document.*)|\\(untitled\\)|document\\s*\\d*|doc\\d+|slide\\s*\\d+|presentation\\d*"
-        "|powerpoint presentation|book\\d*|new pdf document.*|no title|title|titel|sans titre|unbenannt.*"
+        "|powerpoint presentation|powerpoint \u6f14\u793a\u6587\u7a3f|powerpoint-pr\u00e4sentation|pr\u00e9sentation powerpoint"
+        "|r graphics output|book\\d*|new pdf document.*|no title|title|titel|sans titre|unbenannt.*"
         "|ohne titel|diapositive\\s*\\d+|folie\\s*\\d+|layout\\s*\\d+|page\\s*\\d+|blank|unknown|default"
         "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?)$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
@@ -168,8 +180,8 @@ const RE& SectionLabel()
         "|zusammenfassung|einleitung|vorwort|sommaire|table des mati\u00e8res|r\u00e9sum\u00e9|avant-propos"
         "|keywords?|key words|(research|original|review|short|brief|full|regular|invited|technical)?\\s*"
         "(article|paper|communication|letter|note)s?|review|editorial|commentary|case report|letter to the editor"
-        "|draft|confidential|preprint|datasheet|data sheet|(user'?s? )?manual|user guide|release notes?|readme"
-        "|copyright|all rights reserved)\\W*$"_s,
+        "|draft|confidential|preprint"
+        "|copyright|all rights reserved|name|synopsis|description)\\W*$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
 }
@@ -179,12 +191,22 @@ const RE& NumberLine()
 {
     static const RE re(
         u"^((page|p\\.|seite|pag\\.|pp\\.)\\s*\\d+(\\s*(of|/|von|de)\\s*\\d+)?"
-        "|(vol\\.?|volume|no\\.|number|issue|issn|isbn|doi|arxiv|submitted|received|accepted|published|version|"
-        "revision|rev\\.|edition|release|printed|copyright|\u00a9|\\(c\\))\\b.*"
+        "|(vol\\.?|volume|no\\.|number|issue|issn|isbn|doi|arxiv|submitted|received|accepted|published|"
+        "printed|copyright|\u00a9|\\(c\\))\\b.*|(version|revision|rev\\.|edition|release|v\\.?)\\s*[0-9][-0-9.a-z]*"
         "|\\S*(https?://|www\\.|@)\\S*|(\\d{1,2}\\s+)?(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?"
         "(\\s+\\d{1,2},?)?\\s+\\d{4}|\\d{4}-\\d{2}-\\d{2})$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
+}
+
+// A code such as "MSA-2643 D_S" or "MIE 1.1": digits, and no word of four letters.
+bool IsIdentifier(const QString& text)
+{
+    // A word is written in one case, or capitalised; "GWgw" is not one.
+    static const RE word(u"\\p{Lu}?\\p{Ll}{3,}|\\p{Lu}{4,}|(\\p{Lu}\\p{Ll}+){2,}|\\p{Lo}{2,}"_s,
+                         RE::UseUnicodePropertiesOption);
+    static const RE digit(u"\\d"_s);
+    return digit.match(text).hasMatch() && !word.match(text).hasMatch();
 }
 
 bool IsGlyphSpecimen(const QString& text)
@@ -211,7 +233,10 @@ bool CouldName(const QString& text)
         visible += !c.isSpace();
     if (letters * 2 < visible)
         return false;
-    return !IsGlyphSpecimen(text) && !SectionLabel().match(text).hasMatch() &&
+    // A label waiting for its value, as on a form.
+    if ((text.endsWith(u':') || text.endsWith(QChar(0xFF1A))) && text.count(u' ') < 2 && letters < 12)
+        return false;
+    return !IsGlyphSpecimen(text) && !IsIdentifier(text) && !SectionLabel().match(text).hasMatch() &&
            !NumberLine().match(text).hasMatch();
 }
 
@@ -305,15 +330,20 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
     if (LetterWeight(t) < 3 || HasBrokenCharacters(t))
         return true;
     if (StampPattern().match(t).hasMatch() || FileNamePattern().match(t).hasMatch() ||
-        PathPattern().match(t).hasMatch())
+        PathPattern().match(t).hasMatch() || SectionLabel().match(t).hasMatch())
         return true;
     for (const QString& tool : {info.creator, info.producer})
         if (!tool.isEmpty() && SimplifiedTitle(tool).compare(t, Qt::CaseInsensitive) == 0)
             return true;
+    if (IsIdentifier(t))
+        return true;
     // One token: a job number or a file's stem rather than words.
     if (!t.contains(u' ')) {
         int letters = CountLetters(t);
         if (t.contains(u'_') || letters * 2 < int(t.size()))
+            return true;
+        // All lower case, as file names are written ("basic", "t-french"); a name has a capital.
+        if (t == t.toLower() && t != t.toUpper())
             return true;
         static const RE code(u"^[A-Za-z]{0,4}[-.]?\\d[\\w.-]*$"_s);
         if (code.match(t).hasMatch() && letters < 4)
@@ -331,7 +361,10 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             continue;
         const bool margin =
             pageHeight > 0 && (p.yMax < pageHeight * 0.07 || p.yMin > pageHeight * 0.93);
-        lines.append({text, p.size, p.yMin, p.yMax, p.xMin, p.xMax, CouldName(text), margin});
+        // Text set upright across the page (an axis label) is drawn, not a heading.
+        const bool vertical = p.yMax - p.yMin > 1.5 * (p.xMax - p.xMin) && text.size() > 1;
+        lines.append({text, vertical ? std::min(p.size, p.xMax - p.xMin) : p.size, p.yMin, p.yMax, p.xMin,
+                      p.xMax, CouldName(text) && !vertical, margin});
     }
     // Reading order top down; lines that share a baseline left to right.
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
@@ -342,9 +375,14 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
     });
 
     // The body size: the size most of the page's letters are set in.
+    // The margins are left out where the page has text elsewhere: their running heads are many.
     QMap<int, int> lettersBySize;
     for (const Line& l : lines)
-        lettersBySize[int(std::lround(l.size * 2))] += CountLetters(l.text);
+        if (!l.margin)
+            lettersBySize[int(std::lround(l.size * 2))] += CountLetters(l.text);
+    if (lettersBySize.isEmpty())
+        for (const Line& l : lines)
+            lettersBySize[int(std::lround(l.size * 2))] += CountLetters(l.text);
     double body = 0;
     int most = -1;
     for (auto it = lettersBySize.cbegin(); it != lettersBySize.cend(); ++it)
@@ -361,14 +399,23 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
         }
 
     // The heading: the first line in the largest text that stands out from the body, with the
-    // lines of that size right below it.
+    // lines of that size right below it. A sparse page (a cover) may have no body to speak of:
+    // there its largest text stands out from any smaller text.
+    int letters = 0;
+    double smallest = 0;
+    for (const Line& l : lines) {
+        letters += CountLetters(l.text);
+        if (l.usable && (smallest == 0 || l.size < smallest))
+            smallest = l.size;
+    }
+    const bool sparse = letters < 300;
     QList<double> sizes;
     for (const Line& l : lines)
         if (l.usable && !(l.margin && l.size <= body * 1.05))
             sizes.append(l.size);
     std::sort(sizes.begin(), sizes.end(), std::greater<>());
     for (double size : sizes) {
-        if (size < body * 1.15)
+        if (size < body * 1.15 && !(sparse && (size >= smallest * 1.15 || size >= 20)))
             break;
         qsizetype start = -1;
         for (qsizetype i = 0; i < lines.size(); ++i)
@@ -382,29 +429,39 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                 start = i;
                 break;
             }
-        const Line& first = lines[start];
         // A logo's letters or a lone initial: too little to name a document.
-        if (LetterWeight(first.text) < 4)
+        if (LetterWeight(lines[start].text) < 4)
             continue;
+        // A code set as the heading's first line ("MIE 1.1") leads it.
+        if (start > 0 && SameSize(lines[start - 1].size, size) && IsIdentifier(lines[start - 1].text) &&
+            CountLetters(lines[start - 1].text) >= 2 && lines[start].top - lines[start - 1].bottom < 1.2 * size &&
+            !lines[start - 1].margin)
+            --start;
+        const Line& first = lines[start];
         QString heading = first.text;
         double bottom = first.bottom;
         double top = first.top;
+        double left = first.left;
+        double right = first.right;
         int joined = 1;
         for (qsizetype i = start + 1; i < lines.size() && joined < 4; ++i) {
             const Line& next = lines[i];
             const bool sameRow = std::abs(next.top - top) < 0.3 * size;
+            const bool beside = next.left > right || next.right < left;
             if (!SameSize(next.size, first.size)) {
-                if (sameRow)
+                if (sameRow || beside)
                     continue; // a smaller note beside the heading
                 break;
             }
-            if (!sameRow && next.top - bottom > 1.0 * first.size)
+            if (!sameRow && next.top - bottom > 1.2 * first.size)
                 break;
             if (!next.usable && LetterWeight(next.text) == 0)
                 continue;
             heading = JoinTitleLines(heading, next.text);
             bottom = std::max(bottom, next.bottom);
             top = next.top;
+            left = std::min(left, next.left);
+            right = std::max(right, next.right);
             ++joined;
         }
         found.heading = heading;
