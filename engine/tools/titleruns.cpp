@@ -37,9 +37,13 @@ bool ToolFetcher::Impl::continueTitle(Entry& e)
     try {
         const QString folder = e.inTemp ? TempFolderPath() : slots.folder(e.slot);
         DeleteFile(SlotResultFile(folder));
-        EnsureToolIn(layout ? Tool::Text : Tool::Info, folder);
+        DeleteFile(SlotLayoutFile(folder));
+        EnsureToolIn(Tool::Text, folder);
+        if (!layout)
+            EnsureToolIn(Tool::Info, folder);
         const QString batch = SlotBatchFile(folder);
-        WriteTextFile(layout ? LayoutCommand(folder, e.path) : XmpCommand(folder, e.path), batch, 0600);
+        WriteTextFile(layout ? LayoutCommand(folder, e.path, SlotResultFile(folder)) : XmpCommand(folder, e.path),
+                      batch, 0600);
         int error = 0;
         std::unique_ptr<ChildProcess> child =
             ListingFindsFile(batch) ? settings.starter->start(batch, error) : nullptr;
@@ -73,20 +77,25 @@ void ToolFetcher::Impl::completeTitle(Entry& e, bool layout, RunEnd end)
         const QString result = SlotResultFile(folder);
         DeleteFile(SlotBatchFile(folder));
         if (end == RunEnd::Exited) {
-            if (layout)
+            if (layout) {
                 TakeLayoutResult(result, e.info);
-            else
+            } else {
                 TakeXmpResult(result, e.info);
+                if (ListingFindsFile(SlotLayoutFile(folder)))
+                    TakeLayoutResult(SlotLayoutFile(folder), e.info);
+            }
         } else {
             e.titleFailed = true;
         }
         DeleteFile(result);
-        if (e.inTemp && layout)
-            DeleteFile(JoinPath(folder, ToolCopyName(Tool::Text)));
+        DeleteFile(SlotLayoutFile(folder));
         if (!e.inTemp)
             slots.clean(e.slot);
         if (end == RunEnd::Exited && continueTitle(e))
             return;
+        // The temporary folder keeps only what the designed runs leave there.
+        if (e.inTemp)
+            DeleteFile(JoinPath(folder, ToolCopyName(Tool::Text)));
         keep(e, e.titleFailed ? RunEnd::StartFailed : end);
     } catch (...) {
         e.error = std::current_exception();

@@ -32,10 +32,17 @@ QString XmlText(QString text)
     return out;
 }
 
-double Attribute(const QString& tag, const QString& name)
+// The value of a number attribute; a plain scan, since a page may hold thousands of words.
+double Attribute(QStringView tag, QStringView name)
 {
-    const QRegularExpression re(u"\\b"_s + name + u"=\"([-0-9.eE]+)\""_s);
-    return re.match(tag).captured(1).toDouble();
+    for (qsizetype at = tag.indexOf(name); at >= 0; at = tag.indexOf(name, at + 1)) {
+        const qsizetype quote = at + name.size();
+        if ((at > 0 && !tag.at(at - 1).isSpace()) || tag.mid(quote, 2) != u"=\"")
+            continue;
+        const qsizetype end = tag.indexOf(u'"', quote + 2);
+        return end < 0 ? 0 : tag.mid(quote + 2, end - quote - 2).toDouble();
+    }
+    return 0;
 }
 
 } // namespace
@@ -143,14 +150,22 @@ void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info)
 
 QString XmpCommand(const QString& folder, const QString& pdfPath)
 {
+    // A packet without a title cannot pass: page 1 is read in the same run then, sparing a start.
+    const QString result = ShellQuoted(SlotResultFile(folder));
     return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
-           u" > "_s + ShellQuoted(SlotResultFile(folder));
+           u" > "_s + result + u"\nt=\nwhile IFS= read -r l; do case $l in *'<dc:title'*) t=1;; esac; done < "_s +
+           result + u"\n[ -n \"$t\" ] || "_s + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
 }
 
-QString LayoutCommand(const QString& folder, const QString& pdfPath)
+QString SlotLayoutFile(const QString& folder)
+{
+    return JoinPath(folder, u"layout.txt"_s);
+}
+
+QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile)
 {
     return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Text))) + u" -bbox-layout -f 1 -l 1 "_s +
-           ShellQuoted(pdfPath) + u" "_s + ShellQuoted(SlotResultFile(folder));
+           ShellQuoted(pdfPath) + u" "_s + ShellQuoted(resultFile);
 }
 
 void TakeXmpResult(const QString& resultFile, DocumentInfo& info)

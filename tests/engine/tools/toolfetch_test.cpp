@@ -275,7 +275,8 @@ TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
     const QStringList files = {
         MakeTextPdf(scratch, u"good.pdf"_s, u"Good Title"_s),                          // the Info run alone
         MakePdf(scratch, u"xmp.pdf"_s, withXmp),                                        // and the XMP packet
-        MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}), // and page 1
+        // and page 1, in the XMP run itself since the file has no packet
+        MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
     };
     const QStringList names = {u"Good Title.pdf"_s, u"From the Packet.pdf"_s, u"The first line here.pdf"_s};
     for (int jobs : {1, 4}) {
@@ -285,9 +286,9 @@ TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
         ASSERT_EQ(cold.rows.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(QFileInfo(cold.rows[i].second).fileName(), names[i]) << jobs;
-        EXPECT_EQ(counter.starts, 1 + 2 + 3) << jobs;
+        EXPECT_EQ(counter.starts, 1 + 2 + 2) << jobs;
         bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        EXPECT_EQ(counter.starts, 6) << jobs;
+        EXPECT_EQ(counter.starts, 5) << jobs;
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
 
         // What a plain preview kept serves the Info run; only the rest is read.
@@ -296,7 +297,7 @@ TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
         bestTitlePreview(jobs, files, u"%Title%"_s, &after);
         EXPECT_EQ(after.starts, 3);
         const FakeHost best = bestTitlePreview(jobs, files, u"%BestTitle%"_s, &after);
-        EXPECT_EQ(after.starts, 3 + 1 + 2) << jobs;
+        EXPECT_EQ(after.starts, 3 + 1 + 1) << jobs;
         EXPECT_EQ(best.rows, cold.rows);
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
     }
