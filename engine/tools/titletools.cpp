@@ -12,6 +12,8 @@ namespace {
 
 QString XmlText(QString text)
 {
+    if (!text.contains(u'&'))
+        return text;
     static const QRegularExpression numeric(u"&#(x[0-9a-fA-F]+|[0-9]+);"_s);
     QString out;
     qsizetype last = 0;
@@ -76,45 +78,47 @@ QString XmpTitle(const QString& xmp)
 
 PageLayout ParsePageLayout(const QString& xhtml)
 {
-    static const QRegularExpression tag(u"<(page|line|word)\\b([^>]*)>|</(page|line)>"_s);
-    static const QRegularExpression wordEnd(u"</word>"_s);
+    // A plain scan: the layout of a dense page runs to thousands of words.
     PageLayout page;
     PageLine line;
     QList<double> heights;
     bool inLine = false;
     bool inPage = false;
-    auto it = tag.globalMatch(xhtml);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const QString open = m.captured(1);
-        if (open == u"page"_s) {
-            if (!page.lines.isEmpty() || page.height > 0)
-                break; // page 1 only
-            page.width = Attribute(m.captured(2), u"width"_s);
-            page.height = Attribute(m.captured(2), u"height"_s);
-            inPage = true;
-        } else if (m.captured(3) == u"page"_s) {
+    const QStringView all(xhtml);
+    for (qsizetype at = all.indexOf(u'<'); at >= 0; at = all.indexOf(u'<', at + 1)) {
+        const qsizetype close = all.indexOf(u'>', at);
+        if (close < 0)
             break;
-        } else if (open == u"line"_s && inPage) {
+        const QStringView tag = all.mid(at + 1, close - at - 1);
+        if (tag.startsWith(u"page ")) {
+            if (inPage)
+                break; // page 1 only
+            page.width = Attribute(tag, u"width");
+            page.height = Attribute(tag, u"height");
+            inPage = true;
+        } else if (tag == u"/page") {
+            break;
+        } else if (tag.startsWith(u"line ") && inPage) {
             line = PageLine{};
             heights.clear();
-            line.xMin = Attribute(m.captured(2), u"xMin"_s);
-            line.yMin = Attribute(m.captured(2), u"yMin"_s);
-            line.xMax = Attribute(m.captured(2), u"xMax"_s);
-            line.yMax = Attribute(m.captured(2), u"yMax"_s);
+            line.xMin = Attribute(tag, u"xMin");
+            line.yMin = Attribute(tag, u"yMin");
+            line.xMax = Attribute(tag, u"xMax");
+            line.yMax = Attribute(tag, u"yMax");
             inLine = true;
-        } else if (open == u"word"_s && inLine) {
-            const qsizetype end = xhtml.indexOf(wordEnd, m.capturedEnd());
+        } else if (tag.startsWith(u"word ") && inLine) {
+            const qsizetype end = all.indexOf(u"</word>", close);
             if (end < 0)
                 break;
             PageWord w;
-            w.text = XmlText(xhtml.mid(m.capturedEnd(), end - m.capturedEnd()));
-            w.xMin = Attribute(m.captured(2), u"xMin"_s);
-            w.xMax = Attribute(m.captured(2), u"xMax"_s);
-            heights.append(Attribute(m.captured(2), u"yMax"_s) - Attribute(m.captured(2), u"yMin"_s));
+            w.text = XmlText(all.mid(close + 1, end - close - 1).toString());
+            w.xMin = Attribute(tag, u"xMin");
+            w.xMax = Attribute(tag, u"xMax");
+            heights.append(Attribute(tag, u"yMax") - Attribute(tag, u"yMin"));
             line.text += (line.text.isEmpty() ? QString() : u" "_s) + w.text;
             line.words.append(w);
-        } else if (m.captured(3) == u"line"_s && inLine) {
+            at = end;
+        } else if (tag == u"/line" && inLine) {
             if (!line.words.isEmpty()) {
                 // A word's height follows its font size; the median speaks for the line.
                 std::sort(heights.begin(), heights.end());
