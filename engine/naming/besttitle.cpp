@@ -160,7 +160,7 @@ const RE& FileNamePattern()
     static const RE re(
         u"\\.(docx?|dotx?|dvi|tex|ltx|indd|indt|qxd|qxp|ps|eps|pdf|rtf|odt|odp|ods|odg|sxw|sxi|txt|html?|xlsx?"
         "|pptx?|wpd|wps|fm|mif|book|cdr|ai|psd|p65|pm\\d|pmd|pub|key|pages|texi|xml|md|rst|jpe?g|png|tiff?"
-        "|gif|bmp|vsdx?|mdi|cls|sty|dtx|ins|lyx)$"_s,
+        "|gif|bmp|svg|fig|glyphs|sfd|vsdx?|mdi|cls|sty|dtx|ins|lyx)$"_s,
         RE::CaseInsensitiveOption);
     return re;
 }
@@ -199,14 +199,49 @@ const RE& NumberLine()
     return re;
 }
 
-// A code such as "MSA-2643 D_S" or "MIE 1.1": digits, and no word of four letters.
+// A code such as "MSA-2643 D_S", "MIE 1.1" or "manualA4": digits, and no word among its tokens. A
+// word is four letters and nothing else, or two letters of a script beyond Latin.
 bool IsIdentifier(const QString& text)
 {
-    // A word is written in one case, or capitalised; "GWgw" is not one.
-    static const RE word(u"\\p{Lu}?\\p{Ll}{3,}|\\p{Lu}{4,}|(\\p{Lu}\\p{Ll}+){2,}|\\p{Lo}{2,}"_s,
-                         RE::UseUnicodePropertiesOption);
-    static const RE digit(u"\\d"_s);
-    return digit.match(text).hasMatch() && !word.match(text).hasMatch();
+    bool digit = false;
+    for (QChar c : text)
+        digit = digit || c.isDigit();
+    if (!digit)
+        return false;
+    QString spaced;
+    for (QChar c : text)
+        spaced += c.isLetterOrNumber() || c.isMark() ? c : u' ';
+    for (const QString& token : spaced.split(u' ', Qt::SkipEmptyParts)) {
+        int letters = 0;
+        bool beyondLatin = false;
+        for (char32_t c : token.toUcs4()) {
+            if (QChar::isLetter(c) || QChar::isMark(c)) {
+                ++letters;
+                beyondLatin = beyondLatin || c > 0x24F;
+            }
+        }
+        if (beyondLatin ? letters >= 2 : letters >= 4 && letters == token.size())
+            return false;
+    }
+    return true;
+}
+
+// Glyphs of a font without a Unicode map: mostly symbols, or mostly Latin-1's accented letters, or
+// UTF-8 read as Latin-1 that could not be repaired.
+bool LooksBroken(const QString& text)
+{
+    static const RE latin1Mojibake(u"[\u00c3\u00c2][\u0080-\u00bf]|\u00e2\u20ac"_s);
+    if (HasBrokenCharacters(text) || latin1Mojibake.match(text).hasMatch())
+        return true;
+    int letters = 0, alnum = 0, visible = 0, latin1 = 0;
+    for (char32_t c : text.toUcs4()) {
+        const bool letter = QChar::isLetter(c) || QChar::isMark(c);
+        letters += letter;
+        alnum += letter || QChar::isNumber(c);
+        visible += !QChar::isSpace(c);
+        latin1 += letter && c >= 0xC0 && c <= 0xFF;
+    }
+    return alnum * 10 < visible * 6 || (letters >= 4 && latin1 * 10 > letters * 3);
 }
 
 bool IsGlyphSpecimen(const QString& text)
@@ -215,6 +250,14 @@ bool IsGlyphSpecimen(const QString& text)
     for (QChar c : text)
         if (c.isLetterOrNumber())
             letters += c.toLower();
+    // A run of accented letters set one after another, as a font's character set is shown.
+    for (const QString& token : text.split(u' ', Qt::SkipEmptyParts)) {
+        int accented = 0;
+        for (char32_t c : token.toUcs4())
+            accented += c >= 0xC0 && c <= 0x24F && QChar::isLetter(c);
+        if (accented >= 8 && accented * 10 >= int(token.size()) * 7)
+            return true;
+    }
     for (const QString& run : {u"abcdef"_s, u"uvwxyz"_s, u"klmnop"_s, u"012345"_s, u"456789"_s,
                                u"\u03b1\u03b2\u03b3\u03b4"_s, u"\u0430\u0431\u0432\u0433\u0434"_s})
         if (letters.contains(run))
@@ -226,7 +269,11 @@ bool IsGlyphSpecimen(const QString& text)
 bool CouldName(const QString& text)
 {
     const int letters = LetterWeight(text);
-    if (letters < 3 || HasBrokenCharacters(text))
+    if (letters < 3 || LooksBroken(text))
+        return false;
+    // Some word of three letters at least: "f (u) du = f (x)" is a formula.
+    static const RE word(u"\\p{L}{3}|[\\p{Lo}]"_s, RE::UseUnicodePropertiesOption);
+    if (!word.match(text).hasMatch())
         return false;
     int visible = 0;
     for (QChar c : text)
@@ -327,7 +374,7 @@ QString SimplifiedTitle(const QString& text)
 bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
 {
     const QString t = SimplifiedTitle(RepairMojibake(raw));
-    if (LetterWeight(t) < 3 || HasBrokenCharacters(t))
+    if (LetterWeight(t) < 3 || LooksBroken(t))
         return true;
     if (StampPattern().match(t).hasMatch() || FileNamePattern().match(t).hasMatch() ||
         PathPattern().match(t).hasMatch() || SectionLabel().match(t).hasMatch())
