@@ -368,6 +368,10 @@ QString SimplifiedTitle(const QString& text)
 {
     QString t = text;
     t.replace(QChar(0x00A0), u' ').replace(QChar(0x00AD), QString());
+    // Typesetters' ligatures ("ﬁ") as the letters they stand for.
+    for (char16_t lig = 0xFB00; lig <= 0xFB06; ++lig)
+        if (t.contains(QChar(lig)))
+            t.replace(QChar(lig), QString(QChar(lig)).normalized(QString::NormalizationForm_KC));
     return t.simplified();
 }
 
@@ -403,7 +407,10 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
 {
     QList<Line> lines;
     for (const PageLine& p : pageLines) {
-        const QString text = SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p)));
+        QString text = SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p)));
+        // A footnote's mark after a title.
+        static const RE mark(u"\\s*[*\u2217\u2020\u2021]+$"_s);
+        text.remove(mark);
         if (text.isEmpty())
             continue;
         const bool margin =

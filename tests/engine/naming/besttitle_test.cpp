@@ -117,6 +117,8 @@ TEST(PageTitle, FindsTheHeading)
                          Line(u"Specimen of Serif Roman"_s, 20, 100)} +
              Body(140),
          u"Specimen of Serif Roman"_s, u"Specimen of Serif Roman"_s},
+        {"a footnote's mark and ligatures", QList<PageLine>{Line(u"The Bulgarian de\uFB01nition \uFB01le\u2217"_s, 20, 80)} + Body(150),
+         u"The Bulgarian definition file"_s, u"The Bulgarian definition file"_s},
         {"a word broken over two lines", QList<PageLine>{Line(u"Documen-"_s, 20, 80), Line(u"tation"_s, 20, 104)} + Body(150),
          u"Documentation"_s, u"Documen-"_s},
         {"a page in one size: no heading, the first line serves",
