@@ -157,8 +157,8 @@ QString XmpCommand(const QString& folder, const QString& pdfPath)
     // A packet without a title cannot pass: page 1 is read in the same run then, sparing a start.
     const QString result = ShellQuoted(SlotResultFile(folder));
     return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
-           u" > "_s + result + u"\nt=\nwhile IFS= read -r l; do case $l in *'<dc:title'*) t=1;; esac; done < "_s +
-           result + u"\n[ -n \"$t\" ] || "_s + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
+           u" > "_s + result + u"\ngrep -q -F '<dc:title' "_s + result + u" || "_s +
+           LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
 }
 
 QString SlotLayoutFile(const QString& folder)
