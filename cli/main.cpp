@@ -58,6 +58,8 @@ const char kHelp[] =
     "  --template TEXT            form each name from TEXT (default \"%Title%\"). Placeholders:\n"
     "                             %Filename% %Filesize% %Filefullname% %Foldername% %Title% %Author%\n"
     "                             %Subject% %Keywords% %Creator% %Producer% %Date% %Time% %No:000%\n"
+    "                             %BestTitle% (Info or XMP title unless junk, else page 1's heading\n"
+    "                             or first line) %Created% %Modified% (yyyy-mm-dd) %Pages%\n"
     "  --content POSITION LENGTH  cut each name from the PDF's text: LENGTH characters from POSITION\n"
     "  --jobs N                   run up to N tools at once (1 to 64; default: PENDREL_JOBS, else the\n"
     "                             number of processors, at most 8); the output is the same for every N\n"
@@ -75,7 +77,8 @@ const char kHelp[] =
     "other control characters in paths are written as \\\\, \\t, \\n, \\r and \\xHH.\n"
     "--json rows carry \"outcome\": rename, same, exists, taken or gone, as the rename pass would\n"
     "find them now, or what the file system would refuse: no-folder, other-disk, read-only, too-long\n"
-    "or denied. A new name longer than its folder takes is shortened first.\n"
+    "or denied. A new name longer than its folder takes is shortened first. With %BestTitle% in the\n"
+    "template rows also carry \"title_source\": info, xmp, heading, line or none.\n"
     "Standard error: every message the window would show, and after renames \"Done.\" and every file\n"
     "that kept its name. Each pass is recorded for --undo in $XDG_STATE_HOME/pendrel/journal.\n"
     "\n"
@@ -141,6 +144,7 @@ public:
     QString length;
     QList<PlanRow> rows;
     QList<RowOutcome> outcomes;
+    QStringList titleSources; // "title_source" per row, empty where none is told
     bool journal = true;
 
     int fileCount() override { return m_files.count(); }
@@ -153,6 +157,7 @@ public:
     void clearPreview() override
     {
         rows.clear();
+        titleSources.clear();
         outcomes.clear();
     }
     void setPreviewOutcomes(const QList<RowOutcome>& predicted) override { outcomes = predicted; }
@@ -164,7 +169,17 @@ public:
             MessageIcon::None);
         return false;
     }
-    void addPreviewRow(const QString& from, const QString& to) override { rows.append({from, to}); }
+    void addPreviewRow(const QString& from, const QString& to) override
+    {
+        rows.append({from, to});
+        titleSources.resize(rows.size());
+    }
+    void notePreviewTitleSource(TitleSource source) override
+    {
+        titleSources.resize(rows.size());
+        if (!titleSources.isEmpty())
+            titleSources.last() = TitleSourceKey(source);
+    }
     int previewCount() override { return int(rows.size()); }
     QString previewFrom(int i) override { return rows.at(i - 1).from; }
     QString previewTo(int i) override { return rows.at(i - 1).to; }
@@ -495,7 +510,7 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     const bool someNotAdded = !passedOver.isEmpty() || scanPassedOver > 0;
     // Renames that the printed plan does not record are not carried out.
     if (!g_stdout.write(
-            (o.json ? FormatOutcomeJson(host.rows, host.outcomes) : FormatPlan(host.rows)).toUtf8()))
+            (o.json ? FormatOutcomeJson(host.rows, host.outcomes, host.titleSources) : FormatPlan(host.rows)).toUtf8()))
         return kExitSomeFailed;
     if (!o.execute) {
         if (const QString counts = PredictedCountsLine(host.outcomes); !counts.isEmpty())

@@ -54,6 +54,8 @@ const QStringList kPickerEntries = {
     u"%Filename%"_s, u"%Filesize%"_s, u"%Filefullname%"_s, u"%Foldername%"_s, u"%No:000%"_s,
     u"%Title%"_s,    u"%Author%"_s,   u"%Subject%"_s,      u"%Keywords%"_s,   u"%Creator%"_s,
     u"%Producer%"_s, u"%Date%"_s,     u"%Time%"_s,         u"Content"_s,
+    // Later additions go last: the stored index of the picker keeps its meaning.
+    u"%BestTitle%"_s, u"%Created%"_s, u"%Modified%"_s, u"%Pages%"_s,
 };
 
 } // namespace

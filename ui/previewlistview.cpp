@@ -27,7 +27,8 @@ void PreviewListView::setOutcomes(const QList<RowOutcome>& outcomes)
         if (o.outcome == Outcome::Rename)
             continue;
         QTreeWidgetItem* item = topLevelItem(i);
-        const QString tip = OutcomeToolTip(o, item->text(1));
+        const QString source = item->data(1, kTitleSourceRole).toString();
+        const QString tip = OutcomeToolTip(o, item->text(1)) + (source.isEmpty() ? QString() : u'\n' + source);
         item->setIcon(1, warning);
         item->setForeground(1, dimmed);
         // The From cell keeps its whole-path tooltip.

@@ -7,6 +7,9 @@
 
 class QAction;
 
+// Where a row's best title came from, in words, kept on its To cell.
+inline constexpr int kTitleSourceRole = Qt::UserRole + 1;
+
 // The preview list: From and To per row, with a mark on every row that the rename pass would not
 // rename (warning icon in the To cell, the To text dimmed, the reason as the To cell's tooltip), and
 // the undo of the last rename pass in its context menu and on Ctrl+Z.

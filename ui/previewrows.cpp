@@ -1,5 +1,7 @@
 #include "ui/previewrows.h"
 
+#include "ui/previewlistview.h"
+
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -36,6 +38,16 @@ void PreviewRows::add(const QString& from, const QString& to)
         flush();
     else if (!m_timer.isActive())
         m_timer.start(int(left));
+}
+
+void PreviewRows::noteTitleSource(const QString& words)
+{
+    QTreeWidgetItem* item = m_pending.isEmpty() ? m_list.topLevelItem(m_list.topLevelItemCount() - 1)
+                                                : m_pending.last();
+    if (!item)
+        return;
+    item->setData(1, kTitleSourceRole, words);
+    item->setToolTip(1, item->text(1) + u'\n' + words);
 }
 
 void PreviewRows::flush()

@@ -20,6 +20,8 @@ public:
     ~PreviewRows();
 
     void add(const QString& from, const QString& to);
+    // Tells on the row last added where its title came from, as its To cell's tooltip.
+    void noteTitleSource(const QString& words);
     void flush();
     void clear();
 

@@ -76,6 +76,11 @@ void WindowPassHost::addPreviewRow(const QString& from, const QString& to)
     m_rows.add(from, to);
 }
 
+void WindowPassHost::notePreviewTitleSource(TitleSource source)
+{
+    m_rows.noteTitleSource(TitleSourceWords(source));
+}
+
 void WindowPassHost::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
 {
     m_rows.flush();

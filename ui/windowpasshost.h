@@ -33,6 +33,7 @@ public:
     QString lengthText() override;
     void clearPreview() override;
     void addPreviewRow(const QString& from, const QString& to) override;
+    void notePreviewTitleSource(TitleSource source) override;
     int previewCount() override;
     QString previewFrom(int i) override;
     QString previewTo(int i) override;

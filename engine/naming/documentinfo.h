@@ -14,4 +14,18 @@ struct DocumentInfo
     QString date; // "mm/dd/yyyy"
     QString time; // "hh:nn:ss tt"
     QString fileSize;
+    QString created;  // "yyyy-mm-dd"
+    QString modified; // "yyyy-mm-dd"
+    QString pages;
+
+    // Read only for the best title, and only as far as the sources before fail.
+    enum class TitleRead
+    {
+        InfoOnly,
+        Xmp,  // the XMP packet was read
+        Page, // page 1 was read too
+    } titleRead = TitleRead::InfoOnly;
+    QString xmpTitle;
+    QString pageHeading;
+    QString pageLine;
 };

@@ -1,5 +1,7 @@
 #include "engine/naming/nametemplate.h"
 
+#include "engine/naming/besttitle.h"
+
 #include "common/filehelpers.h"
 #include "common/platform.h"
 #include "common/textutil.h"
@@ -44,10 +46,24 @@ QString ExpandTemplate(const QString& nameTemplate, const NameFields& fields)
     QString name = nameTemplate;
     for (const auto& [placeholder, value] : steps)
         name.replace(placeholder, *value, Qt::CaseSensitive);
+    if (name.contains(kBestTitle))
+        name.replace(kBestTitle, ChooseBestTitle(d).text, Qt::CaseSensitive);
+    const std::pair<QString, const QString*> added[] = {
+        {u"%Created%"_s, &d.created},
+        {u"%Modified%"_s, &d.modified},
+        {u"%Pages%"_s, &d.pages},
+    };
+    for (const auto& [placeholder, value] : added)
+        name.replace(placeholder, *value, Qt::CaseSensitive);
     for (qint16 k = 1; k <= 50; ++k)
         name.replace(u"%No:"_s + RepeatZeros(k) + u'%', u"%1"_s.arg(fields.number, k, 10, QChar(u'0')),
                      Qt::CaseSensitive);
     return CleanName(name);
+}
+
+bool HoldsBestTitle(const QString& nameTemplate)
+{
+    return nameTemplate.contains(kBestTitle);
 }
 
 QString CleanName(const QString& text)

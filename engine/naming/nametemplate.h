@@ -25,6 +25,10 @@ struct NameFields
     int number = 0;
 };
 
+inline const QString kBestTitle = QStringLiteral("%BestTitle%");
+// Whether the template asks for the best title, which may take more reading than the Info title.
+bool HoldsBestTitle(const QString& nameTemplate);
+
 // The cleaned new base name, possibly empty.
 QString ExpandTemplate(const QString& nameTemplate, const NameFields& fields);
 QString CleanName(const QString& text);

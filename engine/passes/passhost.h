@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress.h"
+#include "engine/naming/besttitle.h"
 #include "engine/plan/outcome.h"
 
 #include <QList>
@@ -26,6 +27,8 @@ public:
 
     virtual void clearPreview() = 0;
     virtual void addPreviewRow(const QString& from, const QString& to) = 0;
+    // Where the best title of the row just added came from; told only for templates that hold it.
+    virtual void notePreviewTitleSource(TitleSource source) { Q_UNUSED(source); }
     virtual int previewCount() = 0;
     virtual QString previewFrom(int i) = 0;
     virtual QString previewTo(int i) = 0;

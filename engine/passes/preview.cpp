@@ -6,6 +6,7 @@
 #include "common/numeric.h"
 #include "common/renamecheck.h"
 #include "common/textutil.h"
+#include "engine/naming/besttitle.h"
 #include "engine/naming/contentname.h"
 #include "engine/naming/namefit.h"
 #include "engine/naming/nametemplate.h"
@@ -212,8 +213,10 @@ private:
                 throw AppError(fields.path.filenameError);
         });
         QString failure;
+        bool best = false;
         m_trap.step(0, [&] {
-            const Result<DocumentInfo> info = m_tools.info(number, path, toolRun());
+            best = HoldsBestTitle(m_host.templateText());
+            const Result<DocumentInfo> info = m_tools.info(number, path, toolRun(), best);
             // A run that failed still makes a row, from whatever else was learnt.
             fields.info = info ? *info : DocumentInfo{};
             failure = info ? QString() : info.failure().reason;
@@ -233,6 +236,8 @@ private:
         });
         // A row needs a target that was really formed; an empty To would rename into nowhere.
         bool added = named && m_trap.step(0, [&] { addRow(path, target); });
+        if (added && best)
+            m_trap.step(0, [&] { m_host.notePreviewTitleSource(ChooseBestTitle(fields.info).source); });
         m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::TemplateRowAdded); });
         return added;
     }

@@ -143,13 +143,16 @@ QString PredictedCountsLine(const QList<RowOutcome>& outcomes)
            parts.join(u", "_s);
 }
 
-QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes)
+QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes,
+                          const QStringList& titleSources)
 {
     QStringList objects;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Outcome o = i < outcomes.size() ? outcomes.at(i).outcome : Outcome::Rename;
+        const QString source = titleSources.value(i);
         objects.append(u'{' + PlanRowJsonFields(rows.at(i)) + u", \"outcome\": "_s +
-                       JsonString(OutcomeName(o)) + u'}');
+                       JsonString(OutcomeName(o)) +
+                       (source.isEmpty() ? QString() : u", \"title_source\": "_s + JsonString(source)) + u'}');
     }
     return JsonArray(objects);
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The words in which outcomes reach the user: the command line's JSON, the preview's tooltips and
 // the report after a pass.
@@ -26,5 +27,7 @@ QString DoneMessage(const QList<KeptFile>& kept, int shown = 0);
 // One line giving the predicted kept rows per reason, or empty when none keeps its name.
 QString PredictedCountsLine(const QList<RowOutcome>& outcomes);
 
-// The preview rows as JSON, each with its outcome.
-QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes);
+// The preview rows as JSON, each with its outcome, and with "title_source" where titleSources
+// gives the row one.
+QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes,
+                          const QStringList& titleSources = {});

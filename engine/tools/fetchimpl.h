@@ -35,6 +35,10 @@ struct ToolFetcher::Impl
         bool inTemp = false;
         bool shown = false; // it did so
 
+        // The best title is asked for: the XMP packet and page 1 are read after the Info run as
+        // far as the Info title and then the XMP title fail, in the same folder, one run after another.
+        bool wantTitle = false;
+        bool titleFailed = false; // one of those runs did not reach its end: nothing is kept
         bool ran = false; // a tool was started for it
         std::optional<Failure> failure;
         RunEnd end = RunEnd::Exited;
@@ -52,6 +56,8 @@ struct ToolFetcher::Impl
     RunSettings settings;
     const ToolRun* turnRun = nullptr;
     std::optional<ToolIdentity> identities[2];
+
+    bool wantTitle = false; // what the file in turn asks for, and so those read ahead
 
     std::map<int, Entry> entries;
     FreeSpaceProbe freeSpace;
@@ -78,6 +84,13 @@ struct ToolFetcher::Impl
     void startInTemp(Entry& e);
     void completeInTemp(Entry& e, const TempRun& prepared, RunEnd end, int startError = 0);
     void endEverything();
+
+    // Starts the next run the best title needs, if any; false when none is needed or none could
+    // start, the entry then as complete as it can be.
+    bool continueTitle(Entry& e);
+    void completeTitle(Entry& e, bool layout, RunEnd end);
+    // The entry is done: kept in the cache when every run reached its end, its slot given back.
+    void finishEntry(Entry& e, RunEnd end);
 
     // Waits, servicing the event queue every tick, until file i's result is in; false when the
     // user asked to quit meanwhile.

@@ -58,6 +58,14 @@ void ToolFetcher::Impl::start(Entry& e)
             return;
         }
         if (lookUp(e)) {
+            // The cache may hold the Info run without what the best title reads after it.
+            if (e.tool == Tool::Info && e.wantTitle) {
+                if (!e.inTemp)
+                    e.slot = slots.take();
+                if (continueTitle(e))
+                    return;
+                release(e);
+            }
             e.state = Entry::State::Done;
             return;
         }
@@ -126,6 +134,8 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
             e.text = TextOutcomeOfRun(end, startError, result);
         }
         slots.clean(e.slot);
+        if (e.tool == Tool::Info && e.wantTitle && end == RunEnd::Exited && continueTitle(e))
+            return;
         keep(e, end);
     } catch (...) {
         e.error = std::current_exception();
@@ -177,6 +187,8 @@ void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd
             e.info = info ? *info : DocumentInfo{};
             if (!info)
                 e.failure = info.failure();
+            else if (e.wantTitle && end == RunEnd::Exited && continueTitle(e))
+                return;
         } else {
             e.text = FinishTextRun(prepared, end, startError);
         }

@@ -88,6 +88,7 @@ void ToolFetcher::Impl::scheduleAhead(int i, Tool tool)
             return;
         }
         e.tool = tool;
+        e.wantTitle = wantTitle;
         entries.emplace(k, std::move(e));
     }
 }
@@ -137,7 +138,8 @@ ToolFetcher::Impl::Entry* ToolFetcher::Impl::turn(int i, const QString& path, To
     turnRun = &run;
     freeSpace = run.freeSpace;
     for (auto it = entries.begin(); it != entries.end();) {
-        if (it->first < i || it->second.tool != tool || (it->first == i && it->second.path != path))
+        if (it->first < i || it->second.tool != tool || (it->first == i && it->second.path != path) ||
+            (wantTitle && !it->second.wantTitle))
             drop(it++);
         else
             ++it;
@@ -150,6 +152,7 @@ ToolFetcher::Impl::Entry* ToolFetcher::Impl::turn(int i, const QString& path, To
             e.path = path;
             e.tool = tool;
             e.inTemp = jobs == 1;
+            e.wantTitle = wantTitle;
             entries.emplace(i, std::move(e));
         }
         scheduleAhead(i, tool);
@@ -163,6 +166,7 @@ ToolFetcher::Impl::Entry* ToolFetcher::Impl::turn(int i, const QString& path, To
             again.path = path;
             again.tool = tool;
             again.inTemp = true;
+            again.wantTitle = wantTitle;
             entries.emplace(i, std::move(again));
             continue;
         }
@@ -187,8 +191,9 @@ ToolFetcher::~ToolFetcher()
     m->endEverything();
 }
 
-Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run)
+Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run, bool bestTitle)
 {
+    m->wantTitle = bestTitle;
     Impl::Entry* e = m->turn(i, path, Tool::Info, run);
     if (!e)
         return DocumentInfo{};
@@ -200,6 +205,7 @@ Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun
 
 TextResult ToolFetcher::text(int i, const QString& path, const ToolRun& run)
 {
+    m->wantTitle = false;
     Impl::Entry* e = m->turn(i, path, Tool::Text, run);
     if (!e) {
         TextResult quit;

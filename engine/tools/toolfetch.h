@@ -34,7 +34,8 @@ public:
 
     // As ReadDocumentInfo and ExtractDocumentText, the text with its outcome. Once the user quit,
     // empty information and a TimedOut outcome without a failure.
-    Result<DocumentInfo> info(int i, const QString& path, const ToolRun& run);
+    // With bestTitle, the XMP packet and page 1 are read too, as far as the best title needs them.
+    Result<DocumentInfo> info(int i, const QString& path, const ToolRun& run, bool bestTitle = false);
     TextResult text(int i, const QString& path, const ToolRun& run);
 
     ToolFetcher(const ToolFetcher&) = delete;

@@ -4,6 +4,7 @@
 #include "common/filehelpers.h"
 #include "common/textutil.h"
 #include "engine/naming/contentname.h"
+#include "engine/tools/titletools.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -143,6 +144,7 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
             }
         }
     }
+    ReadDatesAndPages(lines, info);
     return info;
 }
 

@@ -24,6 +24,15 @@ QString MakeTextPdf(const Scratch& scratch, const QString& relative, const QStri
     return path;
 }
 
+QString MakePdf(const Scratch& scratch, const QString& relative, const PdfDoc& doc)
+{
+    const QString path = scratch.file(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!WritePdfFile(doc, path))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
 QString MakeScannedPdf(const Scratch& scratch, const QString& relative)
 {
     PdfDoc doc;

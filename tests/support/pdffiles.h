@@ -4,6 +4,9 @@
 #include <QStringList>
 
 class Scratch;
+namespace pdfwriter {
+struct PdfDoc;
+}
 
 // Real PDFs for the pass and command-line tests, written by our own PDF writer.
 // A PDF with a title and one page holding the given lines of text.
@@ -23,3 +26,5 @@ enum class IsoStandard
 };
 QString MakeStandardPdf(const Scratch& scratch, const QString& relative, const QString& title,
                         IsoStandard standard);
+// Any document the fixture writer can make.
+QString MakePdf(const Scratch& scratch, const QString& relative, const pdfwriter::PdfDoc& doc);

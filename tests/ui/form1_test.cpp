@@ -134,7 +134,7 @@ TEST(Form1StartUp, EmptyStoreStartsInTemplateModeAndStoresBothChoices)
     MemorySettingsStore settings;
     RecordingMessenger messages;
     WindowUnderTest w(settings);
-    ASSERT_EQ(w->Combo1->count(), 14);
+    ASSERT_EQ(w->Combo1->count(), 18);
     EXPECT_EQ(w->Combo1->itemText(0), u"%Filename%"_s);
     EXPECT_EQ(w->Combo1->itemText(4), u"%No:000%"_s);
     EXPECT_EQ(w->Combo1->itemText(13), u"Content"_s);
@@ -169,6 +169,19 @@ TEST(Form1StartUp, StoredChoicesComeBackAndSurviveTheStart)
     WindowUnderTest again(settings);
     EXPECT_EQ(again->Combo1->currentText(), u"%Title%"_s);
     EXPECT_EQ(settings.get(u"Combo1"_s, {}), u"5"_s);
+
+    // The entries added after "Content" keep template mode, and "2. Add" appends them.
+    settings.save(u"Combo1"_s, u"14"_s);
+    settings.save(u"Text1"_s, u"%Created% "_s);
+    WindowUnderTest added(settings);
+    EXPECT_EQ(added->Combo1->currentText(), u"%BestTitle%"_s);
+    EXPECT_TRUE(TemplateModeShown(*added));
+    added->PushButton1->click();
+    EXPECT_EQ(added->Text1->text(), u"%Created% %BestTitle%"_s);
+    added->Combo1->setCurrentIndex(17);
+    added->PushButton1->click();
+    EXPECT_EQ(added->Text1->text(), u"%Created% %BestTitle%%Pages%"_s);
+    EXPECT_EQ(settings.get(u"Combo1"_s, {}), u"17"_s);
 }
 
 class Form1InvalidPickerIndex : public ::testing::TestWithParam<const char*>
@@ -188,14 +201,14 @@ TEST_P(Form1InvalidPickerIndex, ReportsOnceAndLeavesThePickerEmpty)
     EXPECT_TRUE(messages.messages[0].text.contains(kLoadTrap + u" at line 13"_s))
         << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(w->Combo1->currentIndex(), -1);
-    EXPECT_EQ(w->Combo1->count(), 14);
+    EXPECT_EQ(w->Combo1->count(), 18);
     EXPECT_TRUE(TemplateModeShown(*w));
     EXPECT_EQ(w->Text1->text(), u"%Author%"_s);
     EXPECT_EQ(settings.get(u"Combo1"_s, {}), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Form1InvalidPickerIndex,
-                         ::testing::Values("99", "abc", "14", "-2", "70000"));
+                         ::testing::Values("99", "abc", "18", "-2", "70000"));
 
 TEST(Form1StartUp, OpensTheHelpStartPageOnlyOnTheSeventhOfAHundredDraws)
 {
@@ -237,7 +250,7 @@ TEST(Form1StartUp, AVisitTheDesktopCannotOpenIsReportedAndStartUpGoesOn)
     EXPECT_TRUE(messages.messages[0].text.startsWith(u"Could not open "_s + shell.urls[0].toDisplayString() +
                                                      u"\nin "_s + kLoadTrap + u" at line 7"_s))
         << messages.messages[0].text.toStdString();
-    EXPECT_EQ(form.Combo1->count(), 14);
+    EXPECT_EQ(form.Combo1->count(), 18);
     EXPECT_EQ(form.Text1->text(), u"%Author%"_s);
 }
 

@@ -88,4 +88,23 @@ TEST_F(WindowPassHostTest, NothingIsSaidOnceTheUserIsLeaving)
     EXPECT_EQ(w->ListView2->topLevelItemCount(), 1);
 }
 
+TEST_F(WindowPassHostTest, ARowTellsWhereItsTitleCameFrom)
+{
+    WindowUnderTest w(settings);
+    WindowPassHost& host = w->passHost();
+    host.addPreviewRow(u"/a.pdf"_s, u"/Annual Report.pdf"_s);
+    host.notePreviewTitleSource(TitleSource::Heading);
+    host.addPreviewRow(u"/b.pdf"_s, u"/Annual Report.pdf"_s);
+    host.notePreviewTitleSource(TitleSource::Info);
+    host.addPreviewRow(u"/c.pdf"_s, u"/C.pdf"_s);
+    host.setPreviewOutcomes({{}, {Outcome::Taken, 1}, {}});
+    const QTreeWidget& list = *w->ListView2;
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(1), u"/Annual Report.pdf\ntitle from the first page's heading"_s);
+    EXPECT_EQ(list.topLevelItem(1)->toolTip(1),
+              u"Keeps its name: row 1 takes this name first\ntitle from the document's information"_s);
+    // A row of a template without the best title keeps the list's own tooltip.
+    EXPECT_EQ(list.topLevelItem(2)->toolTip(1), QString());
+}
+
 } // namespace

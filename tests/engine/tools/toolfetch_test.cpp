@@ -5,6 +5,7 @@
 #include "engine/tools/pdftools.h"
 #include "engine/tools/resultcache.h"
 #include "engine/tools/toolfetch.h"
+#include "fixtures/pdfwriter.h"
 #include "tests/support/countingstarter.h"
 #include "tests/support/fakehost.h"
 #include "tests/support/pdffiles.h"
@@ -249,4 +250,56 @@ TEST(SideBySide, QuitEndsEveryRunningGroupAtOnce)
     ::usleep(1500 * 1000);
     for (const QString& m : QDir(marks).entryList(QDir::Files))
         EXPECT_EQ(QFileInfo(marks + u"/"_s + m).size(), 0) << m.toStdString();
+}
+
+namespace {
+FakeHost bestTitlePreview(int jobs, const QStringList& files, const QString& nameTemplate, ProcessStarter* starter)
+{
+    FakeHost host;
+    host.jobs = jobs;
+    host.starter = starter;
+    host.files = files;
+    host.choice = nameTemplate;
+    host.nameTemplate = nameTemplate;
+    RunPreview(host, host.context());
+    return host;
+}
+} // namespace
+
+TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
+{
+    Scratch scratch;
+    pdfwriter::PdfDoc withXmp;
+    withXmp.info.insert("Title", u"Untitled-1"_s);
+    withXmp.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
+    withXmp.pages.append(QStringList{u"Some text"_s});
+    const QStringList files = {
+        MakeTextPdf(scratch, u"good.pdf"_s, u"Good Title"_s),                          // the Info run alone
+        MakePdf(scratch, u"xmp.pdf"_s, withXmp),                                        // and the XMP packet
+        // and page 1, in the XMP run itself since the file has no packet
+        MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
+    };
+    const QStringList names = {u"Good Title.pdf"_s, u"From the Packet.pdf"_s, u"The first line here.pdf"_s};
+    for (int jobs : {1, 4}) {
+        TestResultCache().clear();
+        CountingStarter counter;
+        const FakeHost cold = bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
+        ASSERT_EQ(cold.rows.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(QFileInfo(cold.rows[i].second).fileName(), names[i]) << jobs;
+        EXPECT_EQ(counter.starts, 1 + 2 + 2) << jobs;
+        bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
+        EXPECT_EQ(counter.starts, 5) << jobs;
+        EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
+
+        // What a plain preview kept serves the Info run; only the rest is read.
+        TestResultCache().clear();
+        CountingStarter after;
+        bestTitlePreview(jobs, files, u"%Title%"_s, &after);
+        EXPECT_EQ(after.starts, 3);
+        const FakeHost best = bestTitlePreview(jobs, files, u"%BestTitle%"_s, &after);
+        EXPECT_EQ(after.starts, 3 + 1 + 1) << jobs;
+        EXPECT_EQ(best.rows, cold.rows);
+        EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
+    }
 }

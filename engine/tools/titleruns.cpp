@@ -1,0 +1,108 @@
+#include "common/filehelpers.h"
+#include "engine/naming/besttitle.h"
+#include "engine/tools/fetchimpl.h"
+#include "engine/tools/tempfolder.h"
+#include "engine/tools/titletools.h"
+#include "engine/tools/toolcopy.h"
+#include "engine/tools/tooloutput.h"
+
+// The runs the best title takes after the Info run, one after another in the entry's folder.
+
+namespace {
+
+enum class TitleStage
+{
+    None,
+    Xmp,
+    Page,
+};
+
+TitleStage NextTitleStage(const DocumentInfo& d)
+{
+    if (d.titleRead == DocumentInfo::TitleRead::InfoOnly && !InfoTitlePasses(d))
+        return TitleStage::Xmp;
+    if (d.titleRead != DocumentInfo::TitleRead::Page && !MetadataTitlePasses(d))
+        return TitleStage::Page;
+    return TitleStage::None;
+}
+
+} // namespace
+
+bool ToolFetcher::Impl::continueTitle(Entry& e)
+{
+    const TitleStage stage = NextTitleStage(e.info);
+    if (stage == TitleStage::None)
+        return false;
+    const bool layout = stage == TitleStage::Page;
+    try {
+        const QString folder = e.inTemp ? TempFolderPath() : slots.folder(e.slot);
+        DeleteFile(SlotResultFile(folder));
+        DeleteFile(SlotLayoutFile(folder));
+        EnsureToolIn(Tool::Text, folder);
+        if (!layout)
+            EnsureToolIn(Tool::Info, folder);
+        const QString batch = SlotBatchFile(folder);
+        WriteTextFile(layout ? LayoutCommand(folder, e.path, SlotResultFile(folder)) : XmpCommand(folder, e.path),
+                      batch, 0600);
+        int error = 0;
+        std::unique_ptr<ChildProcess> child =
+            ListingFindsFile(batch) ? settings.starter->start(batch, error) : nullptr;
+        if (!child) {
+            DeleteFile(batch);
+            e.titleFailed = true;
+            return false;
+        }
+        e.child = std::move(child);
+        e.ran = true;
+        ProgressBar* bar = e.inTemp && turnRun ? turnRun->bar : nullptr;
+        const QString label = bar ? bar->text() : QString();
+        waiter.watch(*e.child, [this, &e, layout, bar, label](RunEnd end) {
+            if (bar)
+                bar->setText(label.isEmpty() ? kProgressRestText : label);
+            completeTitle(e, layout, end);
+        });
+        e.state = Entry::State::Running;
+        return true;
+    } catch (...) {
+        // A tool that cannot run for this costs the best title its later sources, not the row.
+        e.titleFailed = true;
+        return false;
+    }
+}
+
+void ToolFetcher::Impl::completeTitle(Entry& e, bool layout, RunEnd end)
+{
+    try {
+        const QString folder = e.inTemp ? TempFolderPath() : slots.folder(e.slot);
+        const QString result = SlotResultFile(folder);
+        DeleteFile(SlotBatchFile(folder));
+        if (end == RunEnd::Exited) {
+            if (layout) {
+                TakeLayoutResult(result, e.info);
+            } else {
+                TakeXmpResult(result, e.info);
+                if (ListingFindsFile(SlotLayoutFile(folder)))
+                    TakeLayoutResult(SlotLayoutFile(folder), e.info);
+            }
+        } else {
+            e.titleFailed = true;
+        }
+        DeleteFile(result);
+        DeleteFile(SlotLayoutFile(folder));
+        if (!e.inTemp)
+            slots.clean(e.slot);
+        if (end == RunEnd::Exited && continueTitle(e))
+            return;
+        // The temporary folder keeps only what the designed runs leave there.
+        if (e.inTemp)
+            DeleteFile(JoinPath(folder, ToolCopyName(Tool::Text)));
+        keep(e, e.titleFailed ? RunEnd::StartFailed : end);
+    } catch (...) {
+        e.error = std::current_exception();
+    }
+    e.state = Entry::State::Done;
+    if (e.inTemp)
+        e.child.reset();
+    else
+        release(e);
+}

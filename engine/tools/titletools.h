@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/naming/besttitle.h"
+#include "engine/naming/documentinfo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The title the XMP packet ("pdfinfo -meta") gives in dc:title, the default language's first;
+// empty when there is none.
+QString XmpTitle(const QString& xmp);
+
+// Page 1 as "pdftotext -bbox-layout" describes it.
+struct PageLayout
+{
+    double width = 0;
+    double height = 0;
+    QList<PageLine> lines;
+};
+PageLayout ParsePageLayout(const QString& xhtml);
+
+// The creation and modification dates as yyyy-mm-dd and the page count, from the information
+// tool's lines.
+void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info);
+
+// The commands that read the XMP packet and page 1's layout of the PDF into a file of the folder,
+// with the tool copies in the folder. The XMP run reads page 1 too, into the layout file, when the
+// packet holds no title; both tool copies must be there for it.
+QString XmpCommand(const QString& folder, const QString& pdfPath);
+QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile);
+QString SlotLayoutFile(const QString& folder);
+
+// What the result file of each tells, put into info.
+void TakeXmpResult(const QString& resultFile, DocumentInfo& info);
+void TakeLayoutResult(const QString& resultFile, DocumentInfo& info);

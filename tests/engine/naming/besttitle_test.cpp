@@ -1,0 +1,195 @@
+#include "engine/naming/besttitle.h"
+#include "engine/naming/nametemplate.h"
+#include "tests/support/qstringprint.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DocumentInfo Made(const QString& title, const QString& creator = {}, const QString& producer = {})
+{
+    DocumentInfo info;
+    info.title = title;
+    info.creator = creator;
+    info.producer = producer;
+    return info;
+}
+
+TEST(JunkTitle, RejectsWhatNamesNothing)
+{
+    const struct
+    {
+        const char* what;
+        QString title;
+    } junk[] = {
+        {"Word's stamp", u"Microsoft Word - Mingzat-typesample.docx"_s},
+        {"PowerPoint's stamp", u"Microsoft PowerPoint - talk"_s},
+        {"untitled", u"untitled"_s},
+        {"Untitled-1", u"Untitled-1"_s},
+        {"Document1", u"Document1"_s},
+        {"Slide 1", u"Slide 1"_s},
+        {"placeholder", u"New pdf document"_s},
+        {"a path with a drive letter", u"C:\\Documents and Settings\\Alexis\\Desktop\\qtree.dvi"_s},
+        {"a DVI file", u"C:/d/df/tex/SAMPLE.DVI"_s},
+        {"a file name", u"report.tex"_s},
+        {"a Unix path", u"/home/ann/work/notes"_s},
+        {"a job number", u"sag-39-3-4-0902-21-sag-0"_s},
+        {"a file's stem", u"report_q3_draft"_s},
+        {"a code with letters and digits run together", u"manualA4"_s},
+        {"a font's glyphs without a Unicode map", u"\u00c9\u00bf Q\u00d2\u00ae\u00cb@"_s},
+        {"too short", u"A1"_s},
+        {"blank", u"   "_s},
+        {"broken characters", u"\uFFFD\uFFFD\uFFFD title"_s},
+    };
+    for (const auto& c : junk)
+        EXPECT_TRUE(IsJunkTitle(c.title, Made(c.title))) << c.what;
+    EXPECT_TRUE(IsJunkTitle(u"LaTeX with hyperref"_s, Made(u"LaTeX with hyperref"_s, u"LaTeX with hyperref"_s)));
+    EXPECT_TRUE(IsJunkTitle(u"pdfTeX-1.40.24"_s, Made(u"x"_s, {}, u"pdfTeX-1.40.24"_s)));
+
+    for (const QString& good : {u"The Not So Short Introduction to LaTeX"_s, u"X11 fonts"_s,
+                                u"Gestaltung von Formularen"_s, u"日本語の文書"_s, u"Humboldt-Universität zu Berlin"_s})
+        EXPECT_FALSE(IsJunkTitle(good, Made(good))) << good.toStdString();
+}
+
+TEST(Mojibake, RepairedOnlyWhenClearCut)
+{
+    EXPECT_EQ(RepairMojibake(u"Humboldt-UniversitÃ¤t"_s), u"Humboldt-Universität"_s);
+    // Windows-1252 for the bytes 0x80 to 0x9F: "’" is E2 80 99.
+    EXPECT_EQ(RepairMojibake(u"Users\u00e2\u20ac\u2122 Guide"_s), u"Users\u2019 Guide"_s);
+    for (const QString& kept : {u"Café au lait"_s, u"Plain ASCII"_s, u"Ã"_s, u"日本語"_s})
+        EXPECT_EQ(RepairMojibake(kept), kept);
+    EXPECT_EQ(ChooseBestTitle(Made(u"Humboldt-UniversitÃ¤t zu Berlin"_s)).text, u"Humboldt-Universität zu Berlin"_s);
+}
+
+PageLine Line(const QString& text, double size, double top, double left = 72)
+{
+    PageLine l;
+    l.text = text;
+    l.size = size;
+    l.yMin = top;
+    l.yMax = top + size;
+    l.xMin = left;
+    l.xMax = left + text.size() * size * 0.5;
+    double x = left;
+    for (const QString& w : text.split(u' ')) {
+        l.words.append({w, x, x + w.size() * size * 0.5});
+        x += (w.size() + 1) * size * 0.5;
+    }
+    return l;
+}
+
+QList<PageLine> Body(double top, int count = 8)
+{
+    QList<PageLine> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(Line(u"Body text that runs on and on across the page"_s, 10, top + i * 12));
+    return lines;
+}
+
+TEST(PageTitle, FindsTheHeading)
+{
+    const struct
+    {
+        const char* what;
+        QList<PageLine> lines;
+        QString heading;
+        QString firstLine;
+    } cases[] = {
+        {"a two-line heading above smaller text",
+         QList<PageLine>{Line(u"A Gentle Guide to"_s, 24, 100), Line(u"Typesetting Music"_s, 24, 128),
+                         Line(u"Version 2.1"_s, 14, 170)} +
+             Body(220),
+         u"A Gentle Guide to Typesetting Music"_s, u"A Gentle Guide to"_s},
+        {"a running head above the title",
+         QList<PageLine>{Line(u"Journal of Examples 12 (2020) 1-9"_s, 8, 30), Line(u"On the Names of Files"_s, 18, 90)} +
+             Body(140),
+         u"On the Names of Files"_s, u"On the Names of Files"_s},
+        {"a section label set larger than the title",
+         QList<PageLine>{Line(u"RESEARCH ARTICLE"_s, 22, 80), Line(u"Sorting by Title"_s, 18, 120)} + Body(160),
+         u"Sorting by Title"_s, u"Sorting by Title"_s},
+        {"a logo's letters as the largest text",
+         QList<PageLine>{Line(u"ACM"_s, 40, 60), Line(u"Copying Files Safely"_s, 20, 140)} + Body(180),
+         u"Copying Files Safely"_s, u"Copying Files Safely"_s},
+        {"a glyph specimen and a page number",
+         QList<PageLine>{Line(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s, 36, 300), Line(u"Page 1"_s, 30, 40),
+                         Line(u"Specimen of Serif Roman"_s, 20, 100)} +
+             Body(140),
+         u"Specimen of Serif Roman"_s, u"Specimen of Serif Roman"_s},
+        {"a footnote's mark and ligatures", QList<PageLine>{Line(u"The Bulgarian de\uFB01nition \uFB01le\u2217"_s, 20, 80)} + Body(150),
+         u"The Bulgarian definition file"_s, u"The Bulgarian definition file"_s},
+        {"a word broken over two lines", QList<PageLine>{Line(u"Documen-"_s, 20, 80), Line(u"tation"_s, 20, 104)} + Body(150),
+         u"Documentation"_s, u"Documen-"_s},
+        {"a page in one size: no heading, the first line serves",
+         QList<PageLine>{Line(u"12"_s, 10, 20), Line(u"Contents"_s, 10, 80), Line(u"Meeting notes of the board"_s, 10, 100)} +
+             Body(120),
+         QString(), u"Meeting notes of the board"_s},
+    };
+    for (const auto& c : cases) {
+        const PageTitle t = TitleFromPage(c.lines, 792);
+        EXPECT_EQ(t.heading, c.heading) << c.what;
+        EXPECT_EQ(t.firstLine, c.firstLine) << c.what;
+    }
+}
+
+TEST(PageTitle, CollapsesSpreadLettersAndJoinsSplitAccents)
+{
+    PageLine spread;
+    spread.size = 20;
+    spread.yMin = 100;
+    spread.yMax = 120;
+    double x = 72;
+    for (const QString& word : {u"THE"_s, u"TITLE"_s}) {
+        for (QChar c : word) {
+            spread.words.append({QString(c), x, x + 12});
+            x += 16;
+        }
+        x += 20;
+    }
+    QStringList pieces;
+    for (const PageWord& w : spread.words)
+        pieces.append(w.text);
+    spread.text = pieces.join(u' ');
+    spread.xMin = 72;
+    spread.xMax = x;
+    EXPECT_EQ(TitleFromPage(QList<PageLine>{spread} + Body(200), 792).heading, u"THE TITLE"_s);
+
+    EXPECT_EQ(TitleFromPage(QList<PageLine>{Line(u"\u00B4ETUDE DES NOMS"_s, 20, 100)} + Body(200), 792).heading,
+              u"\u00C9TUDE DES NOMS"_s);
+}
+
+TEST(BestTitle, TakesTheFirstSourceThatPasses)
+{
+    DocumentInfo info = Made(u"Microsoft Word - a.docx"_s);
+    info.xmpTitle = u"Untitled"_s;
+    info.pageHeading = u"The Heading"_s;
+    info.pageLine = u"The first line"_s;
+    EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Heading);
+    EXPECT_FALSE(MetadataTitlePasses(info));
+    info.xmpTitle = u"From XMP"_s;
+    EXPECT_EQ(ChooseBestTitle(info).text, u"From XMP"_s);
+    EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Xmp);
+    info.title = u"From  Info "_s;
+    EXPECT_EQ(ChooseBestTitle(info).text, u"From Info"_s);
+    EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Info);
+    info = Made({});
+    info.pageLine = u"Line"_s;
+    EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Line);
+    EXPECT_EQ(ChooseBestTitle(Made({})).source, TitleSource::None);
+    EXPECT_EQ(TargetPath(u"/f/"_s, ExpandTemplate(u"%BestTitle%"_s, {PathFields(u"/f/a.pdf"_s), Made({}), 1})),
+              u"/f/No_Name.pdf"_s);
+}
+
+TEST(BestTitle, DatesAndPagesExpand)
+{
+    DocumentInfo info = Made(u"Guide"_s);
+    info.created = u"2019-03-01"_s;
+    info.modified = u"2020-12-31"_s;
+    info.pages = u"12"_s;
+    EXPECT_EQ(ExpandTemplate(u"%Created% %BestTitle% (%Pages% pages, %Modified%)"_s,
+                             {PathFields(u"/f/a.pdf"_s), info, 1}),
+              u"2019-03-01 Guide (12 pages, 2020-12-31)"_s);
+}
+
+} // namespace
