@@ -3,6 +3,7 @@
 #include "filelist/folderscan.h"
 #include "ui/pathdelegate.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
@@ -86,6 +87,30 @@ void FileListView::addDropped(const QList<QUrl>& urls)
             AddFolderTreeFiles(path, u"*.*"_s, *this);
         else
             append(path);
+    }
+}
+
+void FileListView::followRenames(const QList<PlanRow>& renames)
+{
+    if (renames.isEmpty())
+        return;
+    // Rows by the path they name, so a long list costs one look per rename; a file renamed twice
+    // in one pass (from a name another row then took) follows both.
+    QHash<QString, QList<QTreeWidgetItem*>> rowsAt;
+    const int n = topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        rowsAt[item->text(0)].append(item);
+    }
+    for (const PlanRow& rename : renames) {
+        const auto found = rowsAt.find(rename.from);
+        if (found == rowsAt.end())
+            continue;
+        const QList<QTreeWidgetItem*> moved = std::move(*found);
+        rowsAt.erase(found);
+        for (QTreeWidgetItem* item : moved)
+            item->setText(0, rename.to);
+        rowsAt[rename.to] += moved;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/plan/planformat.h"
 #include "filelist/filelist.h"
 
 #include <QCursor>
@@ -36,6 +37,9 @@ public:
     // Dropped files as they are and the files of dropped folders, in drop order; what is no local
     // file is passed over.
     void addDropped(const QList<QUrl>& urls);
+    // Rows follow their files through renames made in this order: every row naming a renamed
+    // file names it by its new path.
+    void followRenames(const QList<PlanRow>& renames);
 
     // Row dragging: the button held over the rows, the row it picked up and the row under the
     // pointer.

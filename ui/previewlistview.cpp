@@ -35,6 +35,19 @@ void PreviewListView::setOutcomes(const QList<RowOutcome>& outcomes)
     }
 }
 
+void PreviewListView::setOutOfDate(bool outOfDate)
+{
+    if (outOfDate == m_outOfDate)
+        return;
+    m_outOfDate = outOfDate;
+    QPalette look = viewport()->palette();
+    const QPalette::ColorGroup from = outOfDate ? QPalette::Disabled : QPalette::Active;
+    const QBrush text = palette().brush(from, QPalette::Text);
+    look.setBrush(QPalette::Active, QPalette::Text, text);
+    look.setBrush(QPalette::Inactive, QPalette::Text, text);
+    setPalette(look);
+}
+
 void PreviewListView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);

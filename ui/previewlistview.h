@@ -21,10 +21,14 @@ public:
     void setOutcomes(const QList<RowOutcome>& outcomes);
     // "Undo last renames", with Ctrl+Z anywhere in the window.
     QAction* undoAction() const { return m_undo; }
+    // An out-of-date preview shows its rows dimmed, beside the status line's word for it.
+    void setOutOfDate(bool outOfDate);
+    bool outOfDate() const { return m_outOfDate; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QAction* m_undo;
+    bool m_outOfDate = false;
 };

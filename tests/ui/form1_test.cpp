@@ -45,9 +45,10 @@ TEST(Form1Layout, EveryControlSitsAtItsFormPosition)
     MemorySettingsStore settings;
     RecordingMessenger messages;
     WindowUnderTest w(settings);
+    // It opens at the designed size and can be resized and maximized.
     EXPECT_EQ(w->size(), QSize(536, 558));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_NE(w->minimumSize(), w->maximumSize());
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(w->windowTitle(), u"Pendrel"_s);
     EXPECT_FALSE(w->windowIcon().isNull());

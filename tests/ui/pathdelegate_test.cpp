@@ -117,7 +117,12 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
                 option.font = view->font();
                 const QString shown = delegate->shownText(option, index, view);
                 EXPECT_NE(shown, path);
-                EXPECT_TRUE(shown.endsWith(path.mid(path.lastIndexOf(u'/')))) << shown.toStdString();
+                if (view == w->ListView2 && column == 1) {
+                    // The To cell leaves the folder to the From cell beside it: the name in full.
+                    EXPECT_EQ(shown, path.mid(path.lastIndexOf(u'/') + 1));
+                } else {
+                    EXPECT_TRUE(shown.endsWith(path.mid(path.lastIndexOf(u'/')))) << shown.toStdString();
+                }
 
                 const QString tip = TipOver(view, option.rect.center());
                 EXPECT_EQ(tip, u"<p style='white-space:pre'>"_s + path.toHtmlEscaped() + u"</p>"_s);

@@ -109,7 +109,7 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
     EXPECT_EQ(QDir(scratch.file(u"in"_s)).entryList(QDir::Files).size(), 5);
 }
 
-TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
+TEST_F(WindowUndoTest, TheKeptFilesMessageNamesEveryFile)
 {
     for (int i = 1; i <= 23; ++i)
         w->passHost().addPreviewRow(scratch.file(u"gone %1.pdf"_s.arg(i, 2, 10, QChar(u'0'))),
@@ -117,10 +117,10 @@ TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
     QTest::mouseClick(w->PushButton5, Qt::LeftButton);
     ASSERT_EQ(answerer.seen.size(), 1);
     const QStringList lines = answerer.seen[0].text.split(u'\n');
-    ASSERT_EQ(lines.size(), 3 + 20 + 1);
+    ASSERT_EQ(lines.size(), 3 + 23);
     EXPECT_EQ(lines.at(2), u"23 files kept their names:"_s);
     EXPECT_EQ(lines.at(22), scratch.file(u"gone 20.pdf"_s) + u"  - the file is no longer there"_s);
-    EXPECT_EQ(lines.last(), u"… and 3 more"_s);
+    EXPECT_EQ(lines.last(), scratch.file(u"gone 23.pdf"_s) + u"  - the file is no longer there"_s);
 }
 
 // The undo records in the scratch folder while it lives.
