@@ -40,12 +40,16 @@ void PreviewListView::setOutOfDate(bool outOfDate)
     if (outOfDate == m_outOfDate)
         return;
     m_outOfDate = outOfDate;
-    QPalette look = viewport()->palette();
-    const QPalette::ColorGroup from = outOfDate ? QPalette::Disabled : QPalette::Active;
-    const QBrush text = palette().brush(from, QPalette::Text);
-    look.setBrush(QPalette::Active, QPalette::Text, text);
-    look.setBrush(QPalette::Inactive, QPalette::Text, text);
-    setPalette(look);
+    if (outOfDate) {
+        m_freshLook = palette();
+        QPalette look = m_freshLook;
+        const QBrush dimmed = look.brush(QPalette::Disabled, QPalette::Text);
+        look.setBrush(QPalette::Active, QPalette::Text, dimmed);
+        look.setBrush(QPalette::Inactive, QPalette::Text, dimmed);
+        setPalette(look);
+    } else {
+        setPalette(m_freshLook);
+    }
 }
 
 void PreviewListView::contextMenuEvent(QContextMenuEvent* event)

@@ -3,6 +3,7 @@
 #include "engine/plan/outcome.h"
 
 #include <QList>
+#include <QPalette>
 #include <QTreeWidget>
 
 class QAction;
@@ -31,4 +32,5 @@ protected:
 private:
     QAction* m_undo;
     bool m_outOfDate = false;
+    QPalette m_freshLook;
 };

@@ -130,6 +130,10 @@ TEST_P(StalePreviewTest, ExecuteAsksBeforeRenamingFromAnOldPreview)
     EXPECT_EQ(w->StatusLine1->text().endsWith(kOutOfDateText), c.asks)
         << w->StatusLine1->text().toStdString();
     EXPECT_EQ(w->ListView2->outOfDate(), c.asks);
+    const auto textColour = [&] {
+        return w->ListView2->palette().color(QPalette::Active, QPalette::Text);
+    };
+    EXPECT_EQ(textColour() == w->palette().color(QPalette::Disabled, QPalette::Text), c.asks);
     ASSERT_TRUE(QFile::exists(a));
     ASSERT_FALSE(QFile::exists(alpha));
 
@@ -157,6 +161,13 @@ TEST_P(StalePreviewTest, ExecuteAsksBeforeRenamingFromAnOldPreview)
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(alpha));
     EXPECT_TRUE(QFile::exists(folder + u"/Beta.pdf"_s));
+
+    // A new preview is fresh again and looks it.
+    if (w->ListView1->count() > 0 && w->Combo1->currentText() != u"Content"_s) {
+        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        EXPECT_FALSE(w->ListView2->outOfDate());
+        EXPECT_EQ(textColour(), w->palette().color(QPalette::Active, QPalette::Text));
+    }
 }
 
 const auto
