@@ -90,8 +90,7 @@ bool openJournal(PassHost& host, const PassContext& context, JournalLock& lock, 
 }
 } // namespace
 
-RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows,
-                           const QString& undoOf)
+RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRows& rows, const QString& undoOf)
 {
     MessengerScope scope(*context.messenger);
     RenameResult result;
