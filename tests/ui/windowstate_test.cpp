@@ -333,6 +333,46 @@ TEST_F(WindowStateTest, EscapeStopsAPreviewAndARenamePassBetweenFiles)
     EXPECT_TRUE(QFile::exists(files.at(1)));
 }
 
+// An undo stopped half-way is no whole undo: the pass stays the one to take back, and the next
+// undo brings back the rest.
+TEST_F(WindowStateTest, AStoppedUndoLeavesThePassToTheNextUndo)
+{
+    QStringList files;
+    for (int i = 1; i <= 3; ++i) {
+        files.append(scratch.write(u"u%1.pdf"_s.arg(i), "u"));
+        w->passHost().addPreviewRow(files.last(), scratch.file(u"v%1.pdf"_s.arg(i)));
+    }
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    ASSERT_FALSE(QFile::exists(files.at(0)));
+    const std::optional<JournalRecord> pass = NewestUndoable(w->passHost().journalFolder());
+    ASSERT_TRUE(pass);
+
+    int services = 0;
+    onService = [&] {
+        if (++services == 2)
+            w->cancelPass();
+    };
+    answerer.answers = {QMessageBox::Yes};
+    w->ListView2->undoAction()->trigger();
+    onService = nullptr;
+    ASSERT_EQ(answerer.seen.size(), 3);
+    EXPECT_TRUE(answerer.seen[2].text.startsWith(u"Stopped. 1 renamed; these 2 rows were not reached"_s))
+        << answerer.seen[2].text.toStdString();
+    EXPECT_TRUE(QFile::exists(files.at(2))); // newest rename first
+    EXPECT_FALSE(QFile::exists(files.at(0)));
+    const std::optional<JournalRecord> still = NewestUndoable(w->passHost().journalFolder());
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->id, pass->id);
+
+    answerer.answers = {QMessageBox::Yes};
+    w->ListView2->undoAction()->trigger();
+    ASSERT_EQ(answerer.seen.size(), 5);
+    EXPECT_EQ(answerer.seen[4].text, u"Done."_s);
+    for (const QString& f : files)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_FALSE(NewestUndoable(w->passHost().journalFolder()));
+}
+
 TEST_F(WindowStateTest, OneRenameIsUndoneAsTheRename)
 {
     const QString a = scratch.write(u"a.pdf"_s, "a");
