@@ -13,6 +13,7 @@
 #include "ui/eventpacing.h"
 #include "ui/filelistview.h"
 #include "ui/form1.h"
+#include "ui/previewlistview.h"
 #include "ui/windowseams.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeWidget>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -111,9 +111,8 @@ struct Window
         timer.start();
         form->PushButton3->click();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (form->ListView2->topLevelItemCount() != expected) {
-            std::fprintf(stderr, "the window made %d of %d rows\n", form->ListView2->topLevelItemCount(),
-                         expected);
+        if (form->ListView2->rowCount() != expected) {
+            std::fprintf(stderr, "the window made %d of %d rows\n", form->ListView2->rowCount(), expected);
             std::exit(1);
         }
         return ms;

@@ -252,16 +252,7 @@ void Form1::buildControls()
         StatusLine1->setOutOfDate(m_freshness.outOfDate());
         ListView2->setOutOfDate(m_freshness.outOfDate());
     });
-    QAbstractItemModel* files = ListView1->model();
-    const auto listChanged = [this] {
-        m_freshness.markOutOfDate();
-    };
-    connect(files, &QAbstractItemModel::rowsInserted, this, listChanged);
-    connect(files, &QAbstractItemModel::rowsRemoved, this, listChanged);
-    connect(files, &QAbstractItemModel::rowsMoved, this, listChanged);
-    connect(files, &QAbstractItemModel::dataChanged, this, listChanged);
-    connect(files, &QAbstractItemModel::modelReset, this, listChanged);
-    connect(files, &QAbstractItemModel::layoutChanged, this, listChanged);
+    connect(ListView1, &FileListView::rowsChanged, this, [this] { m_freshness.markOutOfDate(); });
     for (QLineEdit* box : {Text1, Text2, Text3})
         connect(box, &QLineEdit::textChanged, this, [this] { namingChanged(); });
     connect(Combo1, &QComboBox::currentTextChanged, this, [this] { namingChanged(); });
@@ -376,9 +367,9 @@ void Form1::layOut()
     const int grown2 = ListView2->width() - m_listWidths.height();
     m_listWidths = QSize(ListView1->width(), ListView2->width());
     constexpr int kNarrowestColumn = 40;
-    if (grown1 != 0 && ListView1->columnCount() == 1)
+    if (grown1 != 0 && ListView1->model()->columnCount() == 1)
         ListView1->setColumnWidth(0, std::max(kNarrowestColumn, ListView1->columnWidth(0) + grown1));
-    if (grown2 != 0 && ListView2->columnCount() == 2) {
+    if (grown2 != 0 && ListView2->model()->columnCount() == 2) {
         const int first = grown2 / 2;
         ListView2->setColumnWidth(0, std::max(kNarrowestColumn, ListView2->columnWidth(0) + first));
         ListView2->setColumnWidth(1, std::max(kNarrowestColumn, ListView2->columnWidth(1) + grown2 - first));

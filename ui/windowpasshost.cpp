@@ -12,7 +12,7 @@
 #include <utility>
 
 WindowPassHost::WindowPassHost(Form1& form)
-    : m_form(form), m_installedBeforePass(&messenger()), m_rows(*form.ListView2),
+    : m_form(form), m_installedBeforePass(&messenger()), m_rows(form.ListView2->rows()),
       m_progress(*form.ProgressBar1)
 {}
 
@@ -128,7 +128,7 @@ void WindowPassHost::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
     m_form.ListView2->setOutcomes(outcomes);
     const int renamed = int(std::count_if(outcomes.begin(), outcomes.end(),
                                           [](const RowOutcome& o) { return o.outcome == Outcome::Rename; }));
-    m_form.StatusLine1->setSummary(PreviewSummary(m_form.ListView2->topLevelItemCount(), renamed));
+    m_form.StatusLine1->setSummary(PreviewSummary(m_form.ListView2->rowCount(), renamed));
 }
 
 void WindowPassHost::passAt(int i, int n)
@@ -139,19 +139,19 @@ void WindowPassHost::passAt(int i, int n)
 int WindowPassHost::previewCount()
 {
     m_rows.flush();
-    return m_form.ListView2->topLevelItemCount();
+    return m_form.ListView2->rowCount();
 }
 
 QString WindowPassHost::previewFrom(int i)
 {
     m_rows.flush();
-    return m_form.ListView2->topLevelItem(i - 1)->text(0);
+    return m_form.ListView2->from(i);
 }
 
 QString WindowPassHost::previewTo(int i)
 {
     m_rows.flush();
-    return m_form.ListView2->topLevelItem(i - 1)->text(1);
+    return m_form.ListView2->to(i);
 }
 
 void WindowPassHost::setBusy(bool busy)

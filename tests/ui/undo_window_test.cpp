@@ -70,10 +70,11 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
         QString(),
     };
     for (int i = 0; i < 4; ++i) {
-        const QTreeWidgetItem* item = w->ListView2->topLevelItem(i);
-        EXPECT_EQ(item->toolTip(1), tips.at(i)) << i;
-        EXPECT_EQ(item->icon(1).isNull(), tips.at(i).isEmpty()) << i;
-        EXPECT_EQ(item->foreground(1) == w->ListView2->palette().brush(QPalette::Disabled, QPalette::Text),
+        const QModelIndex to = w->ListView2->model()->index(i, 1);
+        EXPECT_EQ(to.data(Qt::ToolTipRole).toString(), tips.at(i)) << i;
+        EXPECT_EQ(to.data(Qt::DecorationRole).value<QIcon>().isNull(), tips.at(i).isEmpty()) << i;
+        EXPECT_EQ(to.data(Qt::ForegroundRole).value<QBrush>() ==
+                      w->ListView2->palette().brush(QPalette::Disabled, QPalette::Text),
                   !tips.at(i).isEmpty())
             << i;
     }

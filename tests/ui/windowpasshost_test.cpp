@@ -7,7 +7,8 @@
 #include "tests/support/recordingmessenger.h"
 #include "tests/ui/windowtesting.h"
 
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -18,16 +19,13 @@ namespace {
 class RowsAtMessage : public Messenger
 {
 public:
-    explicit RowsAtMessage(const QTreeWidget& list) : m_list(list) {}
-    void showMessage(const QString&, const QString&, MessageIcon) override
-    {
-        rows.append(m_list.topLevelItemCount());
-    }
+    explicit RowsAtMessage(const QAbstractItemModel& list) : m_list(list) {}
+    void showMessage(const QString&, const QString&, MessageIcon) override { rows.append(m_list.rowCount()); }
     bool askYesNo(const QString&, const QString&) override { return false; }
     QList<int> rows;
 
 private:
-    const QTreeWidget& m_list;
+    const QAbstractItemModel& m_list;
 };
 
 class WindowPassHostTest : public ::testing::Test
@@ -42,7 +40,7 @@ protected:
 TEST_F(WindowPassHostTest, AMessageComesAfterTheRowsBeforeIt)
 {
     WindowUnderTest w(settings);
-    RowsAtMessage seen(*w->ListView2);
+    RowsAtMessage seen(*w->ListView2->model());
     SetMessenger(&seen);
     WindowPassHost& host = w->passHost();
     host.addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
@@ -85,7 +83,7 @@ TEST_F(WindowPassHostTest, NothingIsSaidOnceTheUserIsLeaving)
     EXPECT_FALSE(host.askYesNo(u"still there?"_s, ApplicationTitle()));
     EXPECT_TRUE(user.messages.isEmpty());
     // The rows are shown all the same.
-    EXPECT_EQ(w->ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView2->rowCount(), 1);
 }
 
 } // namespace
