@@ -13,6 +13,7 @@
 #include "ui/eventpacing.h"
 #include "ui/filelistview.h"
 #include "ui/form1.h"
+#include "ui/previewlistview.h"
 #include "ui/windowseams.h"
 
 #include <QApplication>
@@ -25,10 +26,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTreeWidget>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,16 @@ public:
     QStringList chooseFiles(QWidget*, const QString&, const QString&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
+
+// The memory the process holds now, in bytes (resident set, as the kernel counts it).
+qint64 ResidentBytes()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
 
 // One for the whole run, as the program keeps one: the third part re-previews files the first read.
 PassContext& Passes()
@@ -100,9 +111,8 @@ struct Window
         timer.start();
         form->PushButton3->click();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (form->ListView2->topLevelItemCount() != expected) {
-            std::fprintf(stderr, "the window made %d of %d rows\n", form->ListView2->topLevelItemCount(),
-                         expected);
+        if (form->ListView2->rowCount() != expected) {
+            std::fprintf(stderr, "the window made %d of %d rows\n", form->ListView2->rowCount(), expected);
             std::exit(1);
         }
         return ms;
@@ -192,6 +202,7 @@ int main(int argc, char** argv)
         const int block = std::max(1, rowsToLoad / 10);
         std::vector<double> loading;
         QElapsedTimer timer;
+        const qint64 memoryBefore = ResidentBytes();
         timer.start();
         for (int i = 1; i <= rowsToLoad; ++i) {
             w.form->ListView1->append(warmFiles.at((i - 1) % warmFiles.size()));
@@ -201,6 +212,7 @@ int main(int argc, char** argv)
                 timer.restart();
             }
         }
+        const qint64 memoryLoaded = ResidentBytes();
         // The bar passes every tenth of the list in turn.
         std::vector<double> previewing;
         int nextStep = 10;
@@ -217,6 +229,11 @@ int main(int argc, char** argv)
                     int(warmFiles.size()));
         std::printf("loading:    first tenth %8.1f ms, last tenth %8.1f ms, last / first = %.2f\n",
                     loading.front(), loading.back(), loading.back() / loading.front());
+        const qint64 memoryPreviewed = ResidentBytes();
+        if (memoryBefore > 0 && memoryLoaded > 0 && memoryPreviewed > 0)
+            std::printf("memory:     %.0f bytes a row in the file list, %.0f bytes a row of the preview\n",
+                        double(memoryLoaded - memoryBefore) / rowsToLoad,
+                        double(memoryPreviewed - memoryLoaded) / rowsToLoad);
         std::printf("previewing, every tenth (ms):");
         for (double t : previewing)
             std::printf(" %.0f", t);

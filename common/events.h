@@ -13,6 +13,8 @@ public:
     // programs, told apart by tests that record only the pass's own.
     virtual void serviceWhileWaiting() { service(); }
     virtual bool quitRequested() = 0;
+    // The user asked to stop the pass (not the program): passes stop between two files.
+    virtual bool cancelRequested() { return false; }
 };
 
 // The program's own queue, as the small file helpers and the folder scan service it:

@@ -16,6 +16,11 @@ public:
     virtual ~Messenger() = default;
     virtual void showMessage(const QString& text, const QString& caption, MessageIcon icon) = 0;
     virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+    // The same question where Yes does harm on a hasty Enter: No is the answer offered first.
+    virtual bool askYesNoDefaultNo(const QString& text, const QString& caption)
+    {
+        return askYesNo(text, caption);
+    }
 };
 
 // The process-wide messenger; by default it prints to standard error and answers No.

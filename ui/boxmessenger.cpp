@@ -1,6 +1,7 @@
 #include "ui/boxmessenger.h"
 
 #include "common/events.h"
+#include "ui/reportbox.h"
 
 #include <QMessageBox>
 
@@ -21,6 +22,11 @@ void BoxMessenger::showMessage(const QString& text, const QString& caption, Mess
     // Once the user has closed the window, nothing more is said.
     if (QuitRequested())
         return;
+    if (NeedsReportBox(text, m_parent)) {
+        ReportBox report(caption, text, icon == MessageIcon::Warning, m_parent);
+        report.exec();
+        return;
+    }
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption, text,
                     QMessageBox::Ok, m_parent);
     Prepare(box);
@@ -29,9 +35,21 @@ void BoxMessenger::showMessage(const QString& text, const QString& caption, Mess
 
 bool BoxMessenger::askYesNo(const QString& text, const QString& caption)
 {
+    return ask(text, caption, true);
+}
+
+bool BoxMessenger::askYesNoDefaultNo(const QString& text, const QString& caption)
+{
+    return ask(text, caption, false);
+}
+
+bool BoxMessenger::ask(const QString& text, const QString& caption, bool yesFirst)
+{
     if (QuitRequested())
         return false;
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
     Prepare(box);
+    if (!yesFirst)
+        box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

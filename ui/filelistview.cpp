@@ -2,12 +2,15 @@
 
 #include "filelist/folderscan.h"
 #include "ui/pathdelegate.h"
+#include "ui/pathrowsmodel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QMimeData>
 #include <algorithm>
 #include <sys/stat.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,8 +22,20 @@ bool HasLocalFiles(const QMimeData* data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-FileListView::FileListView(QWidget* parent) : QTreeWidget(parent)
+namespace {
+// Up to this many rows every row shows at once.
+constexpr int kRowsShownAtOnce = 2000;
+// Past that, rows reach the view at least this often...
+constexpr int kMinIntervalMs = 50;
+// ... with one millisecond more between batches for every this many rows already shown.
+constexpr int kRowsPerMs = 40;
+} // namespace
+
+FileListView::FileListView(QWidget* parent) : QTreeView(parent), m_rows(new PathRowsModel(1, this))
 {
+    setModel(m_rows);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { showAll(); });
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
@@ -33,17 +48,53 @@ FileListView::FileListView(QWidget* parent) : QTreeWidget(parent)
 
 void FileListView::append(const QString& text)
 {
-    addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+    const int shown = m_rows->rowCount();
+    if (m_pending.isEmpty() && shown < kRowsShownAtOnce) {
+        m_rows->appendRows({text});
+    } else {
+        m_pending.append(text);
+        if (!m_lastShown.isValid())
+            m_lastShown.start();
+        const qint64 left = std::max(kMinIntervalMs, shown / kRowsPerMs) - m_lastShown.elapsed();
+        if (left <= 0)
+            showAll();
+        else if (!m_timer.isActive())
+            m_timer.start(int(left));
+    }
+    Q_EMIT rowsChanged();
+}
+
+void FileListView::showAll()
+{
+    m_timer.stop();
+    m_lastShown.start();
+    if (m_pending.isEmpty())
+        return;
+    m_rows->appendRows(std::exchange(m_pending, {}));
 }
 
 int FileListView::count() const
 {
-    return topLevelItemCount();
+    return m_rows->rowCount() + int(m_pending.size());
 }
 
 QString FileListView::at(int i) const
 {
-    return topLevelItem(i - 1)->text(0);
+    const int shown = m_rows->rowCount();
+    return i <= shown ? m_rows->text(i - 1, 0) : m_pending.at(i - 1 - shown);
+}
+
+void FileListView::setHeaderLabels(const QStringList& labels)
+{
+    m_rows->setHeaderLabels(labels);
+}
+
+void FileListView::clear()
+{
+    m_timer.stop();
+    m_pending.clear();
+    m_rows->clear();
+    Q_EMIT rowsChanged();
 }
 
 int FileListView::rowAt(const QPoint& viewportPos) const
@@ -54,28 +105,34 @@ int FileListView::rowAt(const QPoint& viewportPos) const
 
 int FileListView::selectedRow() const
 {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? 0 : indexOfTopLevelItem(items.first()) + 1;
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
 }
 
 void FileListView::selectRow(int row)
 {
-    setCurrentItem(topLevelItem(row - 1));
+    showAll();
+    setCurrentIndex(m_rows->index(row - 1, 0));
 }
 
 void FileListView::setRowText(int row, const QString& text)
 {
-    topLevelItem(row - 1)->setText(0, text);
+    showAll();
+    m_rows->setText(row - 1, 0, text);
+    Q_EMIT rowsChanged();
 }
 
 void FileListView::removeRow(int row)
 {
-    delete takeTopLevelItem(row - 1);
+    showAll();
+    m_rows->removeRow(row - 1);
+    Q_EMIT rowsChanged();
 }
 
 void FileListView::scrollToRow(int row)
 {
-    scrollToItem(topLevelItem(row - 1));
+    showAll();
+    scrollTo(m_rows->index(row - 1, 0));
 }
 
 void FileListView::addDropped(const QList<QUrl>& urls)
@@ -101,6 +158,33 @@ void FileListView::addDropped(const QList<QUrl>& urls)
             append(path);
     }
     TellPassedOver(passedOver);
+}
+
+void FileListView::followRenames(const QList<PlanRow>& renames)
+{
+    if (renames.isEmpty())
+        return;
+    showAll();
+    // Rows by the path they name, so a long list costs one look per rename; a file renamed twice
+    // in one pass (from a name another row then took) follows both.
+    QHash<QString, QList<int>> rowsAt;
+    const int n = m_rows->rowCount();
+    for (int i = 0; i < n; ++i)
+        rowsAt[m_rows->text(i, 0)].append(i);
+    bool moved = false;
+    for (const PlanRow& rename : renames) {
+        const auto found = rowsAt.find(rename.from);
+        if (found == rowsAt.end())
+            continue;
+        const QList<int> rows = std::move(*found);
+        rowsAt.erase(found);
+        for (int row : rows)
+            m_rows->setText(row, 0, rename.to);
+        rowsAt[rename.to] += rows;
+        moved = true;
+    }
+    if (moved)
+        Q_EMIT rowsChanged();
 }
 
 void FileListView::pickUpRow(const QModelIndex& index, std::optional<QCursor> pointer)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "engine/plan/planformat.h"
 #include "filelist/filelist.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <optional>
+
+class PathRowsModel;
 
 class QMimeData;
 
@@ -14,7 +19,11 @@ class QMimeData;
 bool HasLocalFiles(const QMimeData* data);
 
 // A list in report view, one row per text. As the file list it is what the passes read.
-class FileListView : public QTreeWidget, public FileList
+// Rows added to a long list reach the view in batches, spaced by the list's length: every
+// insertion makes the view lay out all its rows again at its next event service, so with one
+// insertion per row a long list would cost more per row the longer it grew. The list's own
+// readers see every row at once.
+class FileListView : public QTreeView, public FileList
 {
     Q_OBJECT
 
@@ -24,6 +33,10 @@ public:
     void append(const QString& text) override;
     int count() const override;
     QString at(int i) const override;
+    void setHeaderLabels(const QStringList& labels);
+    void clear();
+    // Hands the rows added meanwhile to the view.
+    void showAll();
 
     // The row (from 1) at a point of the viewport, or 0.
     int rowAt(const QPoint& viewportPos) const;
@@ -36,6 +49,9 @@ public:
     // Dropped files as they are and the files of dropped folders, in drop order; what is no local
     // file is passed over.
     void addDropped(const QList<QUrl>& urls);
+    // Rows follow their files through renames made in this order: every row naming a renamed
+    // file names it by its new path.
+    void followRenames(const QList<PlanRow>& renames);
 
     // Row dragging: the button held over the rows, the row it picked up and the row under the
     // pointer.
@@ -56,7 +72,15 @@ public:
     bool showsDragPointer() const { return m_dragPointerShown; }
     QCursor dragPointer() const;
 
+Q_SIGNALS:
+    // A row was added, removed or changed.
+    void rowsChanged();
+
 private:
+    PathRowsModel* m_rows;
+    QList<QString> m_pending;
+    QTimer m_timer;
+    QElapsedTimer m_lastShown;
     std::optional<QCursor> m_dragPointer;
     bool m_dragPointerShown = false;
 };

@@ -15,11 +15,16 @@
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
 #include "ui/form1guard.h"
+#include "ui/helpkey.h"
+#include "ui/passcancel.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
 #include "ui/previewlistview.h"
+#include "ui/statusline.h"
+#include "ui/windowlayout.h"
 #include "ui/windowpasshost.h"
 #include "ui/windowseams.h"
+#include "ui/windowsize.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +40,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QShortcut>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +68,8 @@ const QStringList kPickerEntries = {
 
 Form1::Form1(SettingsStore& settings, Form1Services services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       m_settings(settings), m_programFolder(std::move(services.programFolder)), m_dialogs(services.dialogs),
       m_shell(services.shell), m_random(std::move(services.random)), m_quit(std::move(services.quit)),
       m_numericCheck(*this)
@@ -91,6 +98,9 @@ Form1::Form1(SettingsStore& settings, Form1Services services)
         m_quit = [] {
             QCoreApplication::quit();
         };
+    // The passes service events through the window's own pump, which also carries Escape.
+    m_events = std::make_unique<CancellableEvents>(*m_passes.events);
+    m_passes.events = m_events.get();
     buildControls();
     m_pointer.emplace(*this, *ListView1);
     m_host = std::make_unique<WindowPassHost>(*this);
@@ -102,7 +112,7 @@ Form1::~Form1() = default;
 void Form1::buildControls()
 {
     setObjectName(u"Form1"_s);
-    setFixedSize(Twips(8040), Twips(8370));
+    resize(Twips(8040), Twips(8370));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -205,7 +215,7 @@ void Form1::buildControls()
     ListView2->setRootIsDecorated(false);
     ListView2->setUniformRowHeights(true);
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PathItemDelegate::install(ListView2);
+    PathItemDelegate::install(ListView2)->showNameOnlyInColumn(1);
     ListView2->header()->setStretchLastSection(false);
     ListView2->viewport()->setMouseTracking(true);
     connect(ListView2->undoAction(), &QAction::triggered, this, [this] { UndoLastRenames(); });
@@ -217,6 +227,37 @@ void Form1::buildControls()
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     Place(ProgressBar1, 120, 7840, 7800, 405);
     ProgressBar1->setShownText(kProgressRestText);
+
+    StatusLine1 = new StatusLine(this);
+    StatusLine1->setObjectName(u"StatusLine1"_s);
+    CancelButton = new QPushButton(u"Cancel"_s, this);
+    CancelButton->setObjectName(u"CancelButton"_s);
+    CancelButton->setAutoDefault(false);
+    CancelButton->setFocusPolicy(Qt::NoFocus);
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelPass(); });
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { cancelPass(); });
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    new QShortcut(QKeySequence::HelpContents, this, this,
+                  [this] { Guarded("F1", [&] { OpenHelpPages(*m_shell); }); });
+
+    // Room: the window grows and shrinks around the designed places taken here.
+    m_layout = std::make_unique<WindowLayout>(*this);
+    setMinimumSize(m_layout->minimumSize());
+    m_listWidths = QSize(ListView1->width(), ListView2->width());
+    m_size = std::make_unique<WindowSizeMemory>(*this, m_settings);
+    connect(StatusLine1, &StatusLine::shownChanged, this, [this] { layOut(); });
+
+    // What the preview was made from: the list and the naming choice.
+    connect(&m_freshness, &PreviewFreshness::changed, this, [this] {
+        StatusLine1->setOutOfDate(m_freshness.outOfDate());
+        ListView2->setOutOfDate(m_freshness.outOfDate());
+    });
+    connect(ListView1, &FileListView::rowsChanged, this, [this] { m_freshness.markOutOfDate(); });
+    for (QLineEdit* box : {Text1, Text2, Text3})
+        connect(box, &QLineEdit::textChanged, this, [this] { namingChanged(); });
+    connect(Combo1, &QComboBox::currentTextChanged, this, [this] { namingChanged(); });
 
     setMouseTracking(true);
     // Installed last: the filter reaches every control by name.
@@ -315,6 +356,60 @@ void Form1::Form_Load()
         Combo1->setCurrentIndex(index);
     });
     trap.step(14, [&] { Text1->setText(m_settings.get(u"Text1"_s, u"%Title%"_s)); });
+    trap.step(15, [&] { m_size->restore(); });
+}
+
+// ---- Room ----
+
+void Form1::layOut()
+{
+    m_layout->apply(size());
+    // The columns share what the lists gained or lost, so the names show in full as room allows.
+    const int grown1 = ListView1->width() - m_listWidths.width();
+    const int grown2 = ListView2->width() - m_listWidths.height();
+    m_listWidths = QSize(ListView1->width(), ListView2->width());
+    constexpr int kNarrowestColumn = 40;
+    if (grown1 != 0 && ListView1->model()->columnCount() == 1)
+        ListView1->setColumnWidth(0, std::max(kNarrowestColumn, ListView1->columnWidth(0) + grown1));
+    if (grown2 != 0 && ListView2->model()->columnCount() == 2) {
+        const int first = grown2 / 2;
+        ListView2->setColumnWidth(0, std::max(kNarrowestColumn, ListView2->columnWidth(0) + first));
+        ListView2->setColumnWidth(1, std::max(kNarrowestColumn, ListView2->columnWidth(1) + grown2 - first));
+    }
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+    m_size->changed();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_size->changed();
+}
+
+// ---- What the preview was made from ----
+
+NamingInputs Form1::namingInputs() const
+{
+    return {Combo1->currentText(), Text1->text(), Text2->text(), Text3->text()};
+}
+
+void Form1::namingChanged()
+{
+    m_freshness.namingChanged(namingInputs());
+}
+
+void Form1::previewStarting()
+{
+    m_freshness.previewStarted(namingInputs());
+    StatusLine1->setSummary(QString());
+    StatusLine1->setOutOfDate(false);
+    ListView2->setOutOfDate(false);
 }
 
 // ---- Pointers ----
@@ -464,27 +559,67 @@ void Form1::ListView2_MouseMove()
 // ---- Buttons ----
 
 // The window is busy while the pass runs, and the pointer is at rest after it unless the user left.
+// What the pass has to say comes in one report once it is over.
 void Form1::runPass(const char* handler, const std::function<void()>& pass)
 {
-    BusyState::Guard guard(m_busy);
-    m_host->passStarting();
-    Guarded(handler, pass);
-    if (!QuitRequested())
-        setPointer(Pointer::Default);
+    {
+        BusyState::Guard guard(m_busy);
+        m_events->reset();
+        m_escape->setEnabled(true);
+        CancelButton->show();
+        layOut();
+        m_host->holdMessages();
+        m_host->passStarting();
+        Guarded(handler, pass);
+        m_escape->setEnabled(false);
+        CancelButton->hide();
+        ProgressBar1->setCount(0, 0);
+        layOut();
+        if (!QuitRequested())
+            setPointer(Pointer::Default);
+    }
+    m_host->showHeldMessages();
+}
+
+void Form1::cancelPass()
+{
+    if (m_busy.busy())
+        m_events->requestCancel();
+}
+
+// After a rename pass or an undo the list names the files where they are now, and the preview
+// shows what was, not what would be.
+void Form1::renamePassEnded(const RenameResult& result)
+{
+    if (result.notStarted || result.quit)
+        return;
+    ListView1->followRenames(result.done);
+    m_freshness.markOutOfDate();
+    StatusLine1->setSummary(
+        PassSummary(result.renamed, int(result.kept.size()) + result.failed, int(result.notReached.size())));
 }
 
 void Form1::PushButton3_Click()
 {
     if (m_busy.busy())
         return;
-    runPass("PushButton3_Click", [this] { RunPreview(*m_host, m_passes); });
+    runPass("PushButton3_Click", [this] {
+        // A preview stopped before the end does not show the whole list.
+        if (RunPreview(*m_host, m_passes).cancelled)
+            m_freshness.markOutOfDate();
+    });
 }
 
 void Form1::PushButton5_Click()
 {
     if (m_busy.busy())
         return;
-    runPass("PushButton5_Click", [this] { RunRenames(*m_host, m_passes); });
+    // Rows made before the last change may rename what the user no longer means to.
+    if (m_freshness.outOfDate() && m_host->previewCount() > 0 &&
+        !m_host->askYesNoDefaultNo(u"The preview is older than your last change. Rename as shown?"_s,
+                                   ApplicationTitle()))
+        return;
+    runPass("PushButton5_Click", [this] { renamePassEnded(RunRenames(*m_host, m_passes)); });
 }
 
 // Ctrl+Z and the preview list's context menu: the newest pass not undone yet, after a question.
@@ -504,10 +639,11 @@ void Form1::UndoLastRenames()
     }
     const JournalRecord& last = *newest;
     const QString when = last.start.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    if (!m_host->askYesNo(u"Undo the %1 renames made at %2?"_s.arg(last.renameCount()).arg(when),
-                          ApplicationTitle()))
+    const int count = last.renameCount();
+    const QString what = count == 1 ? u"the rename"_s : u"the %1 renames"_s.arg(count);
+    if (!m_host->askYesNo(u"Undo %1 made at %2?"_s.arg(what, when), ApplicationTitle()))
         return;
-    runPass("UndoLastRenames", [&] { RunUndo(*m_host, m_passes, last.id); });
+    runPass("UndoLastRenames", [&] { renamePassEnded(RunUndo(*m_host, m_passes, last.id)); });
 }
 
 void Form1::PushButton4_Click()

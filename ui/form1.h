@@ -5,6 +5,7 @@
 #include "engine/tools/resultcache.h"
 #include "ui/numericboxcheck.h"
 #include "ui/pointer.h"
+#include "ui/previewfreshness.h"
 #include "ui/previewlistview.h"
 #include "ui/textprogressbar.h"
 #include "ui/windowpointer.h"
@@ -17,14 +18,20 @@
 class DesktopShell;
 class FileDialogs;
 class FileListView;
+class CancellableEvents;
 class Messenger;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QTreeWidget;
 class SettingsStore;
+class StatusLine;
+class WindowLayout;
+class WindowSizeMemory;
+struct RenameResult;
 class WindowPassHost;
 
 // What the window reaches outside itself. Empty members take the real thing: the program's
@@ -61,6 +68,12 @@ public:
     BusyState& busyState() { return m_busy; }
     bool hasHandPointer() const { return m_pointer->hasHand(); }
 
+    // The preview pass is about to fill the preview list from what the controls say now.
+    void previewStarting();
+    bool previewOutOfDate() const { return m_freshness.outOfDate(); }
+    // Stops the running pass between two files (Escape, Cancel).
+    void cancelPass();
+
     // The controls, under their form names.
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;
@@ -81,9 +94,14 @@ public:
     QLineEdit* Text3 = nullptr;
     QComboBox* Combo1 = nullptr;
     TextProgressBar* ProgressBar1 = nullptr;
+    // Not in the form's design: what the last preview or pass came to, and a way out of a pass.
+    StatusLine* StatusLine1 = nullptr;
+    QPushButton* CancelButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -108,6 +126,10 @@ private:
     void RemoveSelectedRow();
     void UndoLastRenames();
     void runPass(const char* handler, const std::function<void()>& pass);
+    void renamePassEnded(const RenameResult& result);
+    NamingInputs namingInputs() const;
+    void namingChanged();
+    void layOut();
 
     void PushButton1_Click();
     void PushButton2_Click();
@@ -134,4 +156,10 @@ private:
     std::unique_ptr<WindowPassHost> m_host;
     ResultCache m_ownCache;
     PassContext m_passes;
+    std::unique_ptr<CancellableEvents> m_events;
+    PreviewFreshness m_freshness;
+    std::unique_ptr<WindowLayout> m_layout;
+    std::unique_ptr<WindowSizeMemory> m_size;
+    QSize m_listWidths;
+    QShortcut* m_escape = nullptr;
 };

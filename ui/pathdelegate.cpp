@@ -46,7 +46,15 @@ QString PathItemDelegate::shownText(const QStyleOptionViewItem& option, const QM
     // The style draws the text inside the text rectangle less a focus margin on each side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-    return ElidePath(opt.text, QFontMetrics(opt.font), textRect.width() - 2 * margin);
+    QString text = opt.text;
+    if (index.column() == m_nameOnlyColumn && m_nameOnlyColumn > 0) {
+        const QString first = index.siblingAtColumn(0).data(Qt::DisplayRole).toString();
+        const qsizetype cut = text.lastIndexOf(u'/');
+        if (cut >= 0 && first.lastIndexOf(u'/') == cut &&
+            QStringView(first).left(cut) == QStringView(text).left(cut))
+            text = text.mid(cut + 1);
+    }
+    return ElidePath(text, QFontMetrics(opt.font), textRect.width() - 2 * margin);
 }
 
 void PathItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -21,6 +21,9 @@ public:
 
     // Installs a delegate on every column of the view.
     static PathItemDelegate* install(QAbstractItemView* view);
+    // The given column shows only the file's name where its folder is that of the first column's
+    // path in the row: the folder shows once, and the names have the room.
+    void showNameOnlyInColumn(int column) { m_nameOnlyColumn = column; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -32,4 +35,7 @@ public:
                       const QWidget* widget) const;
     // The tooltip of a cell, as plain text.
     static QString toolTipText(const QModelIndex& index);
+
+private:
+    int m_nameOnlyColumn = -1;
 };

@@ -1,6 +1,7 @@
 #include "ui/previewlistview.h"
 
 #include "engine/plan/outcometext.h"
+#include "ui/pathrowsmodel.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -9,30 +10,71 @@
 
 using namespace Qt::StringLiterals;
 
-PreviewListView::PreviewListView(QWidget* parent) : QTreeWidget(parent), m_undo(new QAction(this))
+PreviewListView::PreviewListView(QWidget* parent)
+    : QTreeView(parent), m_rows(new PathRowsModel(2, this)), m_undo(new QAction(this))
 {
+    setModel(m_rows);
+    // Rows can carry notes before any outcome marks them.
+    m_rows->setMarkLook(1, QIcon(), QBrush());
     m_undo->setText(u"Undo last renames"_s);
     m_undo->setShortcut(QKeySequence::Undo);
     m_undo->setShortcutContext(Qt::WindowShortcut);
     addAction(m_undo);
 }
 
+int PreviewListView::rowCount() const
+{
+    return m_rows->rowCount();
+}
+
+QString PreviewListView::from(int row) const
+{
+    return m_rows->text(row - 1, 0);
+}
+
+QString PreviewListView::to(int row) const
+{
+    return m_rows->text(row - 1, 1);
+}
+
+void PreviewListView::setHeaderLabels(const QStringList& labels)
+{
+    m_rows->setHeaderLabels(labels);
+}
+
+void PreviewListView::clear()
+{
+    m_rows->clear();
+}
+
 void PreviewListView::setOutcomes(const QList<RowOutcome>& outcomes)
 {
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    const QBrush dimmed = palette().brush(QPalette::Disabled, QPalette::Text);
-    const int rows = std::min(topLevelItemCount(), int(outcomes.size()));
+    m_rows->setMarkLook(1, style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                        palette().brush(QPalette::Disabled, QPalette::Text));
+    const int rows = std::min(m_rows->rowCount(), int(outcomes.size()));
     for (int i = 0; i < rows; ++i) {
         const RowOutcome& o = outcomes.at(i);
         if (o.outcome == Outcome::Rename)
             continue;
-        QTreeWidgetItem* item = topLevelItem(i);
-        const QString source = item->data(1, kTitleSourceRole).toString();
-        const QString tip = OutcomeToolTip(o, item->text(1)) + (source.isEmpty() ? QString() : u'\n' + source);
-        item->setIcon(1, warning);
-        item->setForeground(1, dimmed);
         // The From cell keeps its whole-path tooltip.
-        item->setToolTip(1, tip);
+        m_rows->setMark(i, OutcomeToolTip(o, m_rows->text(i, 1)));
+    }
+}
+
+void PreviewListView::setOutOfDate(bool outOfDate)
+{
+    if (outOfDate == m_outOfDate)
+        return;
+    m_outOfDate = outOfDate;
+    if (outOfDate) {
+        m_freshLook = palette();
+        QPalette look = m_freshLook;
+        const QBrush dimmed = look.brush(QPalette::Disabled, QPalette::Text);
+        look.setBrush(QPalette::Active, QPalette::Text, dimmed);
+        look.setBrush(QPalette::Inactive, QPalette::Text, dimmed);
+        setPalette(look);
+    } else {
+        setPalette(m_freshLook);
     }
 }
 

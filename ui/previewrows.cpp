@@ -1,9 +1,9 @@
 #include "ui/previewrows.h"
 
-#include "ui/previewlistview.h"
+#include "ui/pathrowsmodel.h"
 
-#include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Rows appear at least this often while a pass runs.
@@ -12,25 +12,21 @@ constexpr int kMinIntervalMs = 50;
 constexpr int kRowsPerMs = 40;
 } // namespace
 
-PreviewRows::PreviewRows(QTreeWidget& list) : m_list(list)
+PreviewRows::PreviewRows(PathRowsModel& list) : m_list(list)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, &m_list, [this] { flush(); });
 }
 
-PreviewRows::~PreviewRows()
-{
-    qDeleteAll(m_pending);
-}
-
 int PreviewRows::intervalMs() const
 {
-    return std::max(kMinIntervalMs, m_list.topLevelItemCount() / kRowsPerMs);
+    return std::max(kMinIntervalMs, m_list.rowCount() / kRowsPerMs);
 }
 
 void PreviewRows::add(const QString& from, const QString& to)
 {
-    m_pending.append(new QTreeWidgetItem(QStringList{from, to}));
+    m_pending.append(from);
+    m_pending.append(to);
     if (!m_lastFlush.isValid())
         m_lastFlush.start();
     const qint64 left = intervalMs() - m_lastFlush.elapsed();
@@ -42,12 +38,9 @@ void PreviewRows::add(const QString& from, const QString& to)
 
 void PreviewRows::noteTitleSource(const QString& words)
 {
-    QTreeWidgetItem* item = m_pending.isEmpty() ? m_list.topLevelItem(m_list.topLevelItemCount() - 1)
-                                                : m_pending.last();
-    if (!item)
-        return;
-    item->setData(1, kTitleSourceRole, words);
-    item->setToolTip(1, item->text(1) + u'\n' + words);
+    const int row = m_list.rowCount() + int(m_pending.size() / 2) - 1;
+    if (row >= 0)
+        m_list.setNote(row, words);
 }
 
 void PreviewRows::flush()
@@ -56,14 +49,12 @@ void PreviewRows::flush()
     m_lastFlush.start();
     if (m_pending.isEmpty())
         return;
-    m_list.addTopLevelItems(m_pending);
-    m_pending.clear();
+    m_list.appendRows(std::exchange(m_pending, {}));
 }
 
 void PreviewRows::clear()
 {
     m_timer.stop();
-    qDeleteAll(m_pending);
     m_pending.clear();
     m_list.clear();
     m_lastFlush.invalidate();

@@ -2,11 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QString>
 #include <QTimer>
 
-class QString;
-class QTreeWidget;
-class QTreeWidgetItem;
+class PathRowsModel;
 
 // The preview list's new rows, handed to the list in batches: every insertion makes the list lay
 // out all its rows again, so with one insertion per file a long list would cost more per row
@@ -16,8 +15,7 @@ class QTreeWidgetItem;
 class PreviewRows
 {
 public:
-    explicit PreviewRows(QTreeWidget& list);
-    ~PreviewRows();
+    explicit PreviewRows(PathRowsModel& list);
 
     void add(const QString& from, const QString& to);
     // Tells on the row last added where its title came from, as its To cell's tooltip.
@@ -31,8 +29,8 @@ public:
 private:
     int intervalMs() const;
 
-    QTreeWidget& m_list;
-    QList<QTreeWidgetItem*> m_pending;
+    PathRowsModel& m_list;
+    QList<QString> m_pending; // From, To, From, To, ...
     QElapsedTimer m_lastFlush;
     QTimer m_timer;
 };

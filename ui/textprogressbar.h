@@ -13,9 +13,17 @@ public:
     explicit TextProgressBar(QWidget* parent = nullptr);
     QString text() const override { return m_text; }
     void setShownText(const QString& text);
+    // "n of N" beside the text while a pass runs; n = 0 takes it away.
+    void setCount(int n, int total);
+    QString countText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_text;
+    int m_count = 0;
+    int m_total = 0;
 };
 
 // The passes' view of the bar.

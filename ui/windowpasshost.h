@@ -22,8 +22,14 @@ public:
     // Hands the pending preview rows to the list.
     void flushRows() { m_rows.flush(); }
 
+    // The messages of a pass are held back and come as one report when it ends: a pass over
+    // many missing files says so once, not in a box per file the user must close one by one.
+    void holdMessages();
+    void showHeldMessages();
+
     void showMessage(const QString& text, const QString& caption, MessageIcon icon) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    bool askYesNoDefaultNo(const QString& text, const QString& caption) override;
 
     int fileCount() override;
     QString fileAt(int i) override;
@@ -40,7 +46,9 @@ public:
     ProgressBar& progressBar() override { return m_progress; }
     void setBusy(bool busy) override;
     void setPreviewOutcomes(const QList<RowOutcome>& outcomes) override;
-    int keptLinesShown() override { return 20; }
+    void passAt(int i, int n) override;
+    // The report scrolls, so it names every kept file.
+    int keptLinesShown() override { return 0; }
 
 private:
     Messenger& user();
@@ -49,4 +57,12 @@ private:
     Messenger* m_installedBeforePass;
     PreviewRows m_rows;
     ProgressBarAdapter m_progress;
+    struct Held
+    {
+        QString text;
+        QString caption;
+        MessageIcon icon;
+    };
+    bool m_holding = false;
+    QList<Held> m_held;
 };

@@ -45,7 +45,7 @@ QPushButton:focus {
     border-color: #2f65a8;
 }
 
-QTreeWidget {
+FileListView, PreviewListView {
     background-color: #ffffff;
     alternate-background-color: #f4f7fb;
     border: 1px solid #b8c4d4;

@@ -37,6 +37,13 @@ public:
     // A pass is at work (the window shows the hourglass) or at rest again.
     virtual void setBusy(bool busy) = 0;
 
+    // A pass is at file or row i of n.
+    virtual void passAt(int i, int n)
+    {
+        Q_UNUSED(i);
+        Q_UNUSED(n);
+    }
+
     // What a preview predicts for its rows, given when it ends.
     virtual void setPreviewOutcomes(const QList<RowOutcome>& outcomes) { Q_UNUSED(outcomes); }
 

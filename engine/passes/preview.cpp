@@ -67,6 +67,7 @@ public:
 
         const int n = m_host.fileCount();
         for (int i = 1; i <= n; ++i) {
+            m_host.passAt(i, n);
             if (!previewFile(i))
                 ++m_result.filesWithoutRow;
             if (m_result.quit || m_result.toolsFailed)
@@ -74,6 +75,10 @@ public:
             m_trap.step(0, [&] { m_host.progressBar().setValue(Percent(i, m_host.fileCount())); });
             if (serviceAndCheckQuit())
                 break;
+            if (i < n && m_context.events->cancelRequested()) {
+                m_result.cancelled = true;
+                break;
+            }
         }
         RestHost(m_host);
         if (m_result.quit) {

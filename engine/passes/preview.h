@@ -10,6 +10,7 @@ struct PreviewResult
     bool otherPassRunning = false; // another pass holds the temporary folder (the host has been told)
     bool toolsFailed = false;      // a tool's check failed, at the start or on a change of mode (told)
     bool quit = false;             // the user asked to quit; the pass stopped at once
+    bool cancelled = false;        // the user stopped the pass between two files
     int filesWithoutRow = 0;
     int filesUnread = 0; // rows made without the document information, which could not be read
 };

@@ -47,6 +47,25 @@ private:
     OutcomeJudge m_judge{OutcomeJudge::Disk::Live};
 };
 
+// The rows not reached, then the kept files as "Done." would list them.
+QString StoppedMessage(const RenameResult& result, int shown)
+{
+    QString text =
+        u"Stopped. %1 renamed; these %2 rows were not reached and keep their names:"_s.arg(result.renamed)
+            .arg(result.notReached.size());
+    for (const PlanRow& row : result.notReached)
+        text += u'\n' + row.from;
+    if (!result.kept.isEmpty()) {
+        QString kept = DoneMessage(result.kept, shown);
+        if (kept.startsWith(u"Done."_s))
+            kept.remove(0, 5);
+        while (kept.startsWith(u'\n'))
+            kept.remove(0, 1);
+        text += u"\n\n"_s + kept;
+    }
+    return text;
+}
+
 bool openJournal(PassHost& host, const PassContext& context, JournalLock& lock, JournalWriter& journal,
                  const QString& undoOf, RenameResult& result)
 {
@@ -135,6 +154,15 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
             RestHost(host);
             return result;
         }
+        if (context.events->cancelRequested()) {
+            result.cancelled = true;
+            trap.step(0, [&] {
+                for (int j = i; j <= n; ++j)
+                    result.notReached.append({rows.from(j), rows.to(j)});
+            });
+            break;
+        }
+        host.passAt(i, n);
         trap.step(122, [&] { host.setBusy(true); });
         RenameRows::Step step{RenameRows::Step::Pass, {}};
         trap.step(124, [&] { step = rows.judge(i, source, target); });
@@ -193,7 +221,8 @@ RenameResult RunRenamePass(PassHost& host, const PassContext& context, RenameRow
     trap.step(134, [&] {
         host.progressBar().setValue(0);
         host.progressBar().setText(kProgressRestText);
-        Tell(context, DoneMessage(result.kept, host.keptLinesShown()));
+        Tell(context, result.cancelled ? StoppedMessage(result, host.keptLinesShown())
+                                       : DoneMessage(result.kept, host.keptLinesShown()));
     });
     return result;
 }

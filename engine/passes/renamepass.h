@@ -20,6 +20,8 @@ struct RenameResult
     bool journalFailed = false; // the undo record stopped taking rows; the pass stopped there
     QList<KeptFile> kept;       // files that kept their names, in row order
     QList<PlanRow> done;        // the renames made, in order
+    bool cancelled = false;     // the user stopped the pass between two rows
+    QList<PlanRow> notReached;  // the rows a stopped pass did not reach
     QString journalId;          // the pass's undo record; empty when it made none
 };
 

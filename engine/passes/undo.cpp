@@ -119,7 +119,7 @@ RenameResult RunUndo(PassHost& host, const PassContext& context, const QString& 
     result = RunRenamePass(host, context, rows, record.id);
     // Only a pass taken back whole is done with: otherwise the next undo must come back to it, not
     // go on to older passes whose files this one may still hold.
-    if (result.quit || result.notStarted || result.journalFailed || result.failed > 0 ||
+    if (result.quit || result.cancelled || result.notStarted || result.journalFailed || result.failed > 0 ||
         !result.kept.isEmpty())
         return result;
     if (const Result<void> marked = MarkJournalUndone(folder, record.id, context.clock()); !marked) {

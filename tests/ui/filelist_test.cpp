@@ -60,7 +60,7 @@ bool DragAndDrop(Form1& form, QMimeData* data)
 
 QPoint RowCentre(Form1& form, int row)
 {
-    return form.ListView1->visualItemRect(form.ListView1->topLevelItem(row - 1)).center();
+    return form.ListView1->visualRect(form.ListView1->model()->index(row - 1, 0)).center();
 }
 
 class FileListTest : public ::testing::Test
@@ -246,7 +246,7 @@ TEST_F(FileListTest, DraggingScrollsByThePointersScreenPosition)
          {Band{400, 1}, Band{365, 1}, Band{364, 0}, Band{305, 0}, Band{304, -1}, Band{10, -1}}) {
         SCOPED_TRACE(band.screenY);
         // Start from the middle of the list, so both neighbours exist.
-        w->ListView1->scrollToItem(w->ListView1->topLevelItem(29), QAbstractItemView::PositionAtCenter);
+        w->ListView1->scrollTo(w->ListView1->model()->index(29, 0), QAbstractItemView::PositionAtCenter);
         const int before = bar->value();
         const int top = w->ListView1->rowAt(QPoint(5, 2));
         const int bottom = w->ListView1->rowAt(QPoint(5, viewport->height() - 2));

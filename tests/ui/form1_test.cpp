@@ -45,9 +45,10 @@ TEST(Form1Layout, EveryControlSitsAtItsFormPosition)
     MemorySettingsStore settings;
     RecordingMessenger messages;
     WindowUnderTest w(settings);
+    // It opens at the designed size and can be resized and maximized.
     EXPECT_EQ(w->size(), QSize(536, 558));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_NE(w->minimumSize(), w->maximumSize());
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(w->windowTitle(), u"Pendrel"_s);
     EXPECT_FALSE(w->windowIcon().isNull());
@@ -100,12 +101,12 @@ TEST(Form1Layout, EveryControlSitsAtItsFormPosition)
     }
     EXPECT_EQ(w->ProgressBar1->text(), u"Progress Bar"_s);
 
-    EXPECT_EQ(w->ListView1->headerItem()->text(0), u"File(s)"_s);
-    EXPECT_EQ(w->ListView1->columnCount(), 1);
+    EXPECT_EQ(w->ListView1->model()->headerData(0, Qt::Horizontal).toString(), u"File(s)"_s);
+    EXPECT_EQ(w->ListView1->model()->columnCount(), 1);
     EXPECT_EQ(w->ListView1->columnWidth(0), 467);
-    EXPECT_EQ(w->ListView2->columnCount(), 2);
-    EXPECT_EQ(w->ListView2->headerItem()->text(0), u"From"_s);
-    EXPECT_EQ(w->ListView2->headerItem()->text(1), u"To"_s);
+    EXPECT_EQ(w->ListView2->model()->columnCount(), 2);
+    EXPECT_EQ(w->ListView2->model()->headerData(0, Qt::Horizontal).toString(), u"From"_s);
+    EXPECT_EQ(w->ListView2->model()->headerData(1, Qt::Horizontal).toString(), u"To"_s);
     EXPECT_EQ(w->ListView2->columnWidth(0), 233);
     EXPECT_EQ(w->ListView2->columnWidth(1), 233);
     EXPECT_EQ(w->ListView1->toolTip(),
@@ -270,7 +271,7 @@ TEST(Form1StartUp, SkinAndHandFollowTheFilesBesideTheProgram)
     EXPECT_EQ(plain->PushButton2->cursor().shape(), Qt::ArrowCursor);
     // Without "drag.ico" a dragged row keeps the standard pointer.
     plain->ListView1->append(u"/a.pdf"_s);
-    const QPoint row = plain->ListView1->visualItemRect(plain->ListView1->topLevelItem(0)).center();
+    const QPoint row = plain->ListView1->visualRect(plain->ListView1->model()->index(0, 0)).center();
     Press(plain->ListView1->viewport(), row);
     EXPECT_TRUE(plain->ListView1->DraggedItem.isValid());
     EXPECT_EQ(plain->ListView1->viewport()->cursor().shape(), Qt::ArrowCursor);

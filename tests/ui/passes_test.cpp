@@ -111,8 +111,9 @@ TEST_F(WindowPassTest, PreviewAndRenameThroughTheButtons)
     EXPECT_EQ(answerer.seen[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               QStringList({u"01 Annual Report.pdf"_s, u"02 Minutes- May_June.pdf"_s}));
-    // The file list keeps the old paths.
-    EXPECT_EQ(w->ListView1->at(1), a);
+    // The file list follows its files to their new names.
+    EXPECT_EQ(w->ListView1->at(1), folder + u"/01 Annual Report.pdf"_s);
+    EXPECT_EQ(w->ListView1->at(2), folder + u"/02 Minutes- May_June.pdf"_s);
 }
 
 TEST_F(WindowPassTest, WhileAPassRunsOnlyAddingActs)

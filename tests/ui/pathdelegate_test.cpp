@@ -102,13 +102,12 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
                                 u"/home/user/.local/share/pendrel/Samples/2019 Annual leaflet.pdf"_s);
     w->passHost().addPreviewRow(marked, folder + u"/Ethanol & friends.pdf"_s);
 
-    for (QTreeWidget* view :
-         {static_cast<QTreeWidget*>(w->ListView1), static_cast<QTreeWidget*>(w->ListView2)}) {
+    for (QTreeView* view : {static_cast<QTreeView*>(w->ListView1), static_cast<QTreeView*>(w->ListView2)}) {
         auto* delegate = qobject_cast<PathItemDelegate*>(view->itemDelegate());
         ASSERT_NE(delegate, nullptr) << view->objectName().toStdString();
-        for (int row = 0; row < view->topLevelItemCount(); ++row) {
-            for (int column = 0; column < view->columnCount(); ++column) {
-                const QString path = view->topLevelItem(row)->text(column);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const QString path = view->model()->index(row, column).data().toString();
                 SCOPED_TRACE(path.toStdString());
                 const QModelIndex index = view->model()->index(row, column);
                 QStyleOptionViewItem option;
@@ -117,7 +116,12 @@ TEST_F(PathListsTest, CellsShowTheNameAndTipTheWholePath)
                 option.font = view->font();
                 const QString shown = delegate->shownText(option, index, view);
                 EXPECT_NE(shown, path);
-                EXPECT_TRUE(shown.endsWith(path.mid(path.lastIndexOf(u'/')))) << shown.toStdString();
+                if (view == w->ListView2 && column == 1) {
+                    // The To cell leaves the folder to the From cell beside it: the name in full.
+                    EXPECT_EQ(shown, path.mid(path.lastIndexOf(u'/') + 1));
+                } else {
+                    EXPECT_TRUE(shown.endsWith(path.mid(path.lastIndexOf(u'/')))) << shown.toStdString();
+                }
 
                 const QString tip = TipOver(view, option.rect.center());
                 EXPECT_EQ(tip, u"<p style='white-space:pre'>"_s + path.toHtmlEscaped() + u"</p>"_s);

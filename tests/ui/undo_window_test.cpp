@@ -71,10 +71,11 @@ TEST_F(WindowUndoTest, RowsThatKeepTheirNamesAreMarkedAndCtrlZTakesThePassBack)
         QString(),
     };
     for (int i = 0; i < 4; ++i) {
-        const QTreeWidgetItem* item = w->ListView2->topLevelItem(i);
-        EXPECT_EQ(item->toolTip(1), tips.at(i)) << i;
-        EXPECT_EQ(item->icon(1).isNull(), tips.at(i).isEmpty()) << i;
-        EXPECT_EQ(item->foreground(1) == w->ListView2->palette().brush(QPalette::Disabled, QPalette::Text),
+        const QModelIndex to = w->ListView2->model()->index(i, 1);
+        EXPECT_EQ(to.data(Qt::ToolTipRole).toString(), tips.at(i)) << i;
+        EXPECT_EQ(to.data(Qt::DecorationRole).value<QIcon>().isNull(), tips.at(i).isEmpty()) << i;
+        EXPECT_EQ(to.data(Qt::ForegroundRole).value<QBrush>() ==
+                      w->ListView2->palette().brush(QPalette::Disabled, QPalette::Text),
                   !tips.at(i).isEmpty())
             << i;
     }
@@ -136,8 +137,9 @@ TEST_F(WindowUndoTest, LongNamesAreShortenedAndRefusalsAreMarkedThenListedNeverR
         readOnly ? u"Keeps its name: the folder is read-only"_s : QString(),
     };
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(w->ListView2->topLevelItem(i)->toolTip(1), tips.at(i)) << i;
-        EXPECT_EQ(w->ListView2->topLevelItem(i)->icon(1).isNull(), tips.at(i).isEmpty()) << i;
+        const QModelIndex to = w->ListView2->model()->index(i, 1);
+        EXPECT_EQ(to.data(Qt::ToolTipRole).toString(), tips.at(i)) << i;
+        EXPECT_EQ(to.data(Qt::DecorationRole).value<QIcon>().isNull(), tips.at(i).isEmpty()) << i;
     }
 
     // A row whose folder is gone by the time the pass runs is one more kept file.
@@ -154,7 +156,7 @@ TEST_F(WindowUndoTest, LongNamesAreShortenedAndRefusalsAreMarkedThenListedNeverR
     QFile::setPermissions(scratch.file(u"in/ro"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
+TEST_F(WindowUndoTest, TheKeptFilesMessageNamesEveryFile)
 {
     for (int i = 1; i <= 23; ++i)
         w->passHost().addPreviewRow(scratch.file(u"gone %1.pdf"_s.arg(i, 2, 10, QChar(u'0'))),
@@ -162,10 +164,10 @@ TEST_F(WindowUndoTest, TheKeptFilesMessageShowsTwentyLinesThenHowManyMore)
     QTest::mouseClick(w->PushButton5, Qt::LeftButton);
     ASSERT_EQ(answerer.seen.size(), 1);
     const QStringList lines = answerer.seen[0].text.split(u'\n');
-    ASSERT_EQ(lines.size(), 3 + 20 + 1);
+    ASSERT_EQ(lines.size(), 3 + 23);
     EXPECT_EQ(lines.at(2), u"23 files kept their names:"_s);
     EXPECT_EQ(lines.at(22), scratch.file(u"gone 20.pdf"_s) + u"  - the file is no longer there"_s);
-    EXPECT_EQ(lines.last(), u"… and 3 more"_s);
+    EXPECT_EQ(lines.last(), scratch.file(u"gone 23.pdf"_s) + u"  - the file is no longer there"_s);
 }
 
 // The undo records in the scratch folder while it lives.

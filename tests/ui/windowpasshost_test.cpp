@@ -7,7 +7,8 @@
 #include "tests/support/recordingmessenger.h"
 #include "tests/ui/windowtesting.h"
 
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -18,16 +19,13 @@ namespace {
 class RowsAtMessage : public Messenger
 {
 public:
-    explicit RowsAtMessage(const QTreeWidget& list) : m_list(list) {}
-    void showMessage(const QString&, const QString&, MessageIcon) override
-    {
-        rows.append(m_list.topLevelItemCount());
-    }
+    explicit RowsAtMessage(const QAbstractItemModel& list) : m_list(list) {}
+    void showMessage(const QString&, const QString&, MessageIcon) override { rows.append(m_list.rowCount()); }
     bool askYesNo(const QString&, const QString&) override { return false; }
     QList<int> rows;
 
 private:
-    const QTreeWidget& m_list;
+    const QAbstractItemModel& m_list;
 };
 
 class WindowPassHostTest : public ::testing::Test
@@ -42,7 +40,7 @@ protected:
 TEST_F(WindowPassHostTest, AMessageComesAfterTheRowsBeforeIt)
 {
     WindowUnderTest w(settings);
-    RowsAtMessage seen(*w->ListView2);
+    RowsAtMessage seen(*w->ListView2->model());
     SetMessenger(&seen);
     WindowPassHost& host = w->passHost();
     host.addPreviewRow(u"/a.pdf"_s, u"/A.pdf"_s);
@@ -85,7 +83,7 @@ TEST_F(WindowPassHostTest, NothingIsSaidOnceTheUserIsLeaving)
     EXPECT_FALSE(host.askYesNo(u"still there?"_s, ApplicationTitle()));
     EXPECT_TRUE(user.messages.isEmpty());
     // The rows are shown all the same.
-    EXPECT_EQ(w->ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListView2->rowCount(), 1);
 }
 
 TEST_F(WindowPassHostTest, ARowTellsWhereItsTitleCameFrom)
@@ -98,13 +96,13 @@ TEST_F(WindowPassHostTest, ARowTellsWhereItsTitleCameFrom)
     host.notePreviewTitleSource(TitleSource::Info);
     host.addPreviewRow(u"/c.pdf"_s, u"/C.pdf"_s);
     host.setPreviewOutcomes({{}, {Outcome::Taken, 1}, {}});
-    const QTreeWidget& list = *w->ListView2;
-    ASSERT_EQ(list.topLevelItemCount(), 3);
-    EXPECT_EQ(list.topLevelItem(0)->toolTip(1), u"/Annual Report.pdf\ntitle from the first page's heading"_s);
-    EXPECT_EQ(list.topLevelItem(1)->toolTip(1),
-              u"Keeps its name: row 1 takes this name first\ntitle from the document's information"_s);
+    const QAbstractItemModel& list = *w->ListView2->model();
+    ASSERT_EQ(list.rowCount(), 3);
+    const auto tip = [&](int row) { return list.index(row, 1).data(Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(tip(0), u"/Annual Report.pdf\ntitle from the first page's heading"_s);
+    EXPECT_EQ(tip(1), u"Keeps its name: row 1 takes this name first\ntitle from the document's information"_s);
     // A row of a template without the best title keeps the list's own tooltip.
-    EXPECT_EQ(list.topLevelItem(2)->toolTip(1), QString());
+    EXPECT_EQ(tip(2), QString());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "tests/ui/windowtesting.h"
 
+#include "ui/reportbox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 
 WindowUnderTest::WindowUnderTest(SettingsStore& settings, QString programFolder, double random)
 {
@@ -31,13 +34,25 @@ BoxAnswerer::BoxAnswerer()
 
 void BoxAnswerer::look()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* report = qobject_cast<ReportBox*>(modal); report && report != m_last && report->isVisible()) {
+        m_last = report;
+        seen.append({report->text(), report->windowTitle(),
+                     report->warning() ? QMessageBox::Warning : QMessageBox::NoIcon, QMessageBox::Ok,
+                     Qt::PlainText, QMessageBox::Ok, true, report->geometry()});
+        report->accept();
+        return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box || box == m_last || !box->isVisible())
         return;
     m_last = box;
-    seen.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat()});
+    QAbstractButton* preferred = box->defaultButton();
+    seen.append({box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
+                 preferred ? box->standardButton(preferred) : QMessageBox::NoButton, false, box->geometry()});
     QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::NoButton : answers.takeFirst();
-    if (answer == QMessageBox::NoButton)
+    // An answer the box does not offer is a fault of the test, which the texts seen will show.
+    if (answer == QMessageBox::NoButton || !box->button(answer))
         answer = box->standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
     box->button(answer)->click();
 }
@@ -78,4 +93,3 @@ void DoubleClick(QWidget* widget, QPoint pos)
     QCoreApplication::sendEvent(widget, &event);
     Release(widget, pos);
 }
-

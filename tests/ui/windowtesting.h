@@ -85,6 +85,9 @@ public:
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         Qt::TextFormat format;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        bool report = false; // the report that scrolls, not a message box
+        QRect geometry;      // where it opened, frame left out
     };
     BoxAnswerer();
     // Answers in this order; OK or No once the list is used up.
