@@ -15,6 +15,7 @@
 #include "filelist/samples.h"
 #include "ui/filelistview.h"
 #include "ui/form1guard.h"
+#include "ui/ocrcontrols.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
 #include "ui/previewlistview.h"
@@ -102,7 +103,8 @@ Form1::~Form1() = default;
 void Form1::buildControls()
 {
     setObjectName(u"Form1"_s);
-    setFixedSize(Twips(8040), Twips(8370));
+    // The designed 8370 twips and a strip for the OCR controls under the progress bar.
+    setFixedSize(Twips(8040), Twips(8370 + 420));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -217,6 +219,9 @@ void Form1::buildControls()
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     Place(ProgressBar1, 120, 7840, 7800, 405);
     ProgressBar1->setShownText(kProgressRestText);
+
+    Ocr = new OcrControls(m_settings, this);
+    Place(Ocr, 120, 8340, 7800, 345);
 
     setMouseTracking(true);
     // Installed last: the filter reaches every control by name.
@@ -477,7 +482,10 @@ void Form1::PushButton3_Click()
 {
     if (m_busy.busy())
         return;
-    runPass("PushButton3_Click", [this] { RunPreview(*m_host, m_passes); });
+    runPass("PushButton3_Click", [this] {
+        m_passes.ocr = Ocr->options();
+        RunPreview(*m_host, m_passes);
+    });
 }
 
 void Form1::PushButton5_Click()

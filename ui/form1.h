@@ -17,6 +17,7 @@
 class DesktopShell;
 class FileDialogs;
 class FileListView;
+class OcrControls;
 class Messenger;
 class QComboBox;
 class QGroupBox;
@@ -81,6 +82,8 @@ public:
     QLineEdit* Text3 = nullptr;
     QComboBox* Combo1 = nullptr;
     TextProgressBar* ProgressBar1 = nullptr;
+    // Added under the designed controls: OCR for scanned PDFs.
+    OcrControls* Ocr = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
