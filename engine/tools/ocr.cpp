@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
@@ -77,6 +78,11 @@ QStringList InstalledOcrLanguages(const RunSettings& settings)
 {
     if (QStandardPaths::findExecutable(kTesseract).isEmpty())
         return {};
+    // Asked once a run for each Tesseract: a second preview starts no Tesseract at all.
+    static QHash<QString, QStringList> known;
+    const QString identity = TesseractIdentity();
+    if (const auto it = known.constFind(identity); it != known.cend())
+        return *it;
     QString folder;
     try {
         folder = OcrFolder();
@@ -99,6 +105,7 @@ QStringList InstalledOcrLanguages(const RunSettings& settings)
         if (!l.isEmpty() && l != u"osd"_s && !l.contains(u' '))
             langs.append(l);
     }
+    known.insert(identity, langs);
     return langs;
 }
 
