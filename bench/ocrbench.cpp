@@ -7,7 +7,8 @@
 //   pendrel-bench-ocr measure OUT_DIR LABELS_TSV [SHARD COUNT]
 //       reads each scan's page 1 as the preview does; prints per file and in total the character
 //       error rate, whether the best title and a content cut (position 1, length 40) come out as
-//       from the text layer, and seconds per page cold (empty cache) and warm.
+//       from the text layer, and seconds per page cold (empty cache) and warm. With "warm" last,
+//       the cache of an earlier run is kept: the figures again, without the wait.
 
 #include "engine/naming/besttitle.h"
 #include "engine/naming/contentname.h"
@@ -132,7 +133,7 @@ int Make(const QString& corpus, const QString& out, int count)
     return made >= count ? 0 : 1;
 }
 
-int Measure(const QString& out, const QString& labelsPath, int shard, int shards)
+int Measure(const QString& out, const QString& labelsPath, int shard, int shards, bool warmOnly)
 {
     QHash<QString, QString> labels;
     for (const QString& line : Load(labelsPath).split(u'\n')) {
@@ -142,7 +143,8 @@ int Measure(const QString& out, const QString& labelsPath, int shard, int shards
     }
     // A cache of the benchmark's own, emptied first: the first read is cold.
     const QString cacheFolder = QDir(out).filePath(u"cache-%1"_s.arg(shard));
-    QDir(cacheFolder).removeRecursively();
+    if (!warmOnly)
+        QDir(cacheFolder).removeRecursively();
     OcrCache cache(QDir(cacheFolder).filePath(u"pendrel/ocr"_s));
     OcrOptions options;
     options.enabled = true;
@@ -166,7 +168,7 @@ int Measure(const QString& out, const QString& labelsPath, int shard, int shards
         t.restart();
         const Result<OcrText> warm = reader.read(path, 0);
         warmMs += double(t.nsecsElapsed()) / 1e6;
-        if (!cold || !warm || !warm->fromCache) {
+        if (!cold || !warm || !warm->fromCache || (warmOnly && !cold->fromCache)) {
             std::printf("%s\tfailed\n", qPrintable(id));
             continue;
         }
@@ -216,7 +218,7 @@ int main(int argc, char** argv)
         return Make(args.at(2), args.at(3), args.size() > 4 ? args.at(4).toInt() : 110);
     if (args.size() >= 4 && args.at(1) == u"measure"_s)
         return Measure(args.at(2), args.at(3), args.size() > 5 ? args.at(4).toInt() : 0,
-                       args.size() > 5 ? std::max(1, args.at(5).toInt()) : 1);
+                       args.size() > 5 ? std::max(1, args.at(5).toInt()) : 1, args.contains(u"warm"_s));
     std::fputs("usage: pendrel-bench-ocr make CORPUS OUT [COUNT] | measure OUT LABELS [SHARD COUNT]\n", stderr);
     return 2;
 }

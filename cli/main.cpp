@@ -89,8 +89,9 @@ const char kHelp[] =
     "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name, its\n"
     "information could not be read in time, an error was reported, some rename failed, no undo record\n"
     "could be written or marked, another pass holds the undo records, or standard output could not be\n"
-    "written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and 143 stopped by SIGINT or\n"
-    "SIGTERM. Files that keep their names are no failure, except to --undo.\n";
+    "written; 2 usage error; 3 pdfinfo or pdftotext cannot run, or with --ocr Tesseract or a\n"
+    "language pack is missing; 130 and 143 stopped by SIGINT or SIGTERM. Files that keep their names\n"
+    "are no failure, except to --undo.\n";
 
 CheckedOutput g_stdout(stdout);
 

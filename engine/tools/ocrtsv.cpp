@@ -37,7 +37,6 @@ OcrPage ParseTesseractTsv(const QString& tsv, int dpi)
     const double scale = dpi > 0 ? 72.0 / dpi : 1.0;
     PageLine line;
     QString lineKey;
-    int block = -1;
     auto endLine = [&] {
         if (line.words.isEmpty())
             return;
@@ -73,10 +72,6 @@ OcrPage ParseTesseractTsv(const QString& tsv, int dpi)
         if (key != lineKey) {
             endLine();
             lineKey = key;
-            const int wordBlock = f.at(Block).toInt();
-            if (block >= 0 && wordBlock != block && !page.text.isEmpty())
-                page.text += u'\n';
-            block = wordBlock;
             line.xMin = left;
             line.yMin = top;
             line.xMax = left + width;

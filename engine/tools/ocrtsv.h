@@ -9,7 +9,9 @@
 // so that the page-1 heading rule reads it as it reads a text layer.
 struct OcrPage
 {
-    QString text; // lines ending in LF, a blank line between blocks, a form feed at the end
+    // Lines ending in LF and a form feed at the end. No blank lines between blocks: poppler's
+    // blocks and Tesseract's seldom agree, and without them more cuts come out as from the text layer.
+    QString text;
     QList<PageLine> lines;
     double width = 0;
     double height = 0;

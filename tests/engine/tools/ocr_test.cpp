@@ -43,7 +43,7 @@ TEST(TesseractTsv, WordsBecomeLinesWithBoxesInPoints)
     tsv += Row(5, 2, 1, 2, 1, 300, 675, 250, 50, 91, u"Yours,"_s);
     tsv += Row(5, 2, 1, 2, 2, 600, 675, 10, 50, 12, u""_s); // empty word
     const OcrPage page = ParseTesseractTsv(tsv, 300);
-    EXPECT_EQ(page.text, u"Notice Adjustment\n\nDear\nYours,\n\f"_s);
+    EXPECT_EQ(page.text, u"Notice Adjustment\nDear\nYours,\n\f"_s);
     ASSERT_EQ(page.lines.size(), 3);
     EXPECT_DOUBLE_EQ(page.width, 2550 * 72.0 / 300);
     EXPECT_DOUBLE_EQ(page.height, 3300 * 72.0 / 300);
