@@ -8,7 +8,8 @@
 //       reads each scan's page 1 as the preview does; prints per file and in total the character
 //       error rate, whether the best title and a content cut (position 1, length 40) come out as
 //       from the text layer, and seconds per page cold (empty cache) and warm. With "warm" last,
-//       the cache of an earlier run is kept: the figures again, without the wait.
+//       the cache of an earlier run is kept: the figures again, without the wait. "dpi=N" reads
+//       the pages at N dpi instead of the program's own.
 
 #include "engine/naming/besttitle.h"
 #include "engine/naming/contentname.h"
@@ -133,7 +134,7 @@ int Make(const QString& corpus, const QString& out, int count)
     return made >= count ? 0 : 1;
 }
 
-int Measure(const QString& out, const QString& labelsPath, int shard, int shards, bool warmOnly)
+int Measure(const QString& out, const QString& labelsPath, int shard, int shards, bool warmOnly, int dpi)
 {
     QHash<QString, QString> labels;
     for (const QString& line : Load(labelsPath).split(u'\n')) {
@@ -142,7 +143,7 @@ int Measure(const QString& out, const QString& labelsPath, int shard, int shards
             labels.insert(f.at(0), f.at(2));
     }
     // A cache of the benchmark's own, emptied first: the first read is cold.
-    const QString cacheFolder = QDir(out).filePath(u"cache-%1"_s.arg(shard));
+    const QString cacheFolder = QDir(out).filePath(u"cache-%1-%2"_s.arg(shard).arg(dpi));
     if (!warmOnly)
         QDir(cacheFolder).removeRecursively();
     OcrCache cache(QDir(cacheFolder).filePath(u"pendrel/ocr"_s));
@@ -150,6 +151,7 @@ int Measure(const QString& out, const QString& labelsPath, int shard, int shards
     options.enabled = true;
     options.languages = u"eng"_s;
     options.cache = &cache;
+    options.dpi = dpi;
     OcrReader reader(options, RunSettings{}, 1, nullptr);
 
     qint64 edits = 0, truthChars = 0;
@@ -218,7 +220,13 @@ int main(int argc, char** argv)
         return Make(args.at(2), args.at(3), args.size() > 4 ? args.at(4).toInt() : 110);
     if (args.size() >= 4 && args.at(1) == u"measure"_s)
         return Measure(args.at(2), args.at(3), args.size() > 5 ? args.at(4).toInt() : 0,
-                       args.size() > 5 ? std::max(1, args.at(5).toInt()) : 1, args.contains(u"warm"_s));
+                       args.size() > 5 ? std::max(1, args.at(5).toInt()) : 1, args.contains(u"warm"_s),
+                       [&] {
+                           for (const QString& a : args)
+                               if (a.startsWith(u"dpi="_s))
+                                   return a.mid(4).toInt();
+                           return kOcrDpi;
+                       }());
     std::fputs("usage: pendrel-bench-ocr make CORPUS OUT [COUNT] | measure OUT LABELS [SHARD COUNT]\n", stderr);
     return 2;
 }
