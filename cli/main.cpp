@@ -13,6 +13,8 @@
 #include "engine/passes/passes.h"
 #include "engine/passes/passhost.h"
 #include "engine/plan/planformat.h"
+#include "engine/tools/ocr.h"
+#include "engine/tools/ocrcache.h"
 #include "engine/tools/resultcache.h"
 #include "engine/tools/toolfetch.h"
 #include "filelist/filelist.h"
@@ -63,6 +65,10 @@ const char kHelp[] =
     "  --content POSITION LENGTH  cut each name from the PDF's text: LENGTH characters from POSITION\n"
     "  --jobs N                   run up to N tools at once (1 to 64; default: PENDREL_JOBS, else the\n"
     "                             number of processors, at most 8); the output is the same for every N\n"
+    "  --ocr                      read the page pictures of scanned PDFs (no readable text) with\n"
+    "                             Tesseract; what it reads is kept in $XDG_CACHE_HOME/pendrel/ocr\n"
+    "  --ocr-lang LANGS           Tesseract languages for --ocr, such as eng+deu (default: English\n"
+    "                             and the locale's language when its pack is installed)\n"
     "  --execute                  rename the files after the preview\n"
     "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
@@ -78,16 +84,18 @@ const char kHelp[] =
     "--json rows carry \"outcome\": rename, same, exists, taken or gone, as the rename pass would\n"
     "find them now, or what the file system would refuse: no-folder, other-disk, read-only, too-long\n"
     "or denied. A new name longer than its folder takes is shortened first. With %BestTitle% in the\n"
-    "template rows also carry \"title_source\": info, xmp, heading, line or none.\n"
+    "template rows also carry \"title_source\": info, xmp, heading, line or none; rows named from\n"
+    "text that --ocr read carry \"text_source\": \"ocr\".\n"
     "Standard error: every message the window would show, and after renames \"Done.\" and every file\n"
     "that kept its name. Each pass is recorded for --undo in $XDG_STATE_HOME/pendrel/journal.\n"
     "\n"
     "Exit status: 0 every file got a new name and no rename failed; 1 some file got no name, its\n"
     "information could not be read in time, an error was reported, some rename failed, no undo record\n"
     "could be written or marked, another pass holds the undo records, or standard output could not be\n"
-    "written; 2 usage error; 3 pdfinfo or pdftotext cannot run; 130 and 143 stopped by SIGINT or\n"
-    "SIGTERM. Files that keep their names because they are gone or their new name is held are no\n"
-    "failure, except to --undo; a rename the file system refuses (no-folder ... denied) is.\n";
+    "written; 2 usage error; 3 pdfinfo or pdftotext cannot run, or with --ocr Tesseract or a\n"
+    "language pack is missing; 130 and 143 stopped by SIGINT or SIGTERM. Files that keep their names\n"
+    "because they are gone or their new name is held are no failure, except to --undo; a rename the\n"
+    "file system refuses (no-folder ... denied) is.\n";
 
 CheckedOutput g_stdout(stdout);
 
@@ -145,6 +153,7 @@ public:
     QList<PlanRow> rows;
     QList<RowOutcome> outcomes;
     QStringList titleSources; // "title_source" per row, empty where none is told
+    QStringList textSources;  // "text_source" per row, "ocr" where OCR read the text
     bool journal = true;
 
     int fileCount() override { return m_files.count(); }
@@ -158,6 +167,7 @@ public:
     {
         rows.clear();
         titleSources.clear();
+        textSources.clear();
         outcomes.clear();
     }
     void setPreviewOutcomes(const QList<RowOutcome>& predicted) override { outcomes = predicted; }
@@ -173,6 +183,13 @@ public:
     {
         rows.append({from, to});
         titleSources.resize(rows.size());
+        textSources.resize(rows.size());
+    }
+    void notePreviewTextFromOcr() override
+    {
+        textSources.resize(rows.size());
+        if (!textSources.isEmpty())
+            textSources.last() = u"ocr"_s;
     }
     void notePreviewTitleSource(TitleSource source) override
     {
@@ -247,6 +264,8 @@ struct Options
     std::optional<QString> undo; // the ID, empty for the newest pass
     bool history = false;
     bool noJournal = false;
+    bool ocr = false;
+    std::optional<QString> ocrLanguages;
     QStringList paths;
     // The bytes of the paths whose names are not UTF-8, by their index in paths: no QString
     // holds them, so they are told, never looked for under the name Qt made of them.
@@ -298,6 +317,12 @@ Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArra
             o.jobs = ParseJobs(value(u"a number of jobs"_s));
             if (!o.jobs)
                 throw UsageError{u"--jobs needs a whole number from 1 to "_s + QString::number(kMaxJobs)};
+        } else if (a == u"--ocr"_s) {
+            o.ocr = true;
+        } else if (a == u"--ocr-lang"_s) {
+            o.ocrLanguages = value(u"languages such as eng+deu"_s);
+            if (const Result<void> ok = ParseOcrLanguages(*o.ocrLanguages); !ok)
+                throw UsageError{ok.failure().reason};
         } else if (a == u"--execute"_s) {
             o.execute = true;
         } else if (a == u"--json"_s) {
@@ -324,6 +349,10 @@ Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArra
     }
     if (o.help || o.version)
         return o;
+    if (o.ocrLanguages && !o.ocr)
+        throw UsageError{u"--ocr-lang needs --ocr"_s};
+    if ((o.ocr || o.ocrLanguages) && (o.history || o.undo || o.plan))
+        throw UsageError{u"--ocr goes with a preview only"_s};
     if (o.history) {
         if (o.undo || o.plan || o.nameTemplate || o.content || o.jobs || o.execute || o.json || o.noJournal ||
             !o.paths.isEmpty())
@@ -471,6 +500,22 @@ int apply(const Options& o, CliHost& host, const PassContext& context, const std
                : kExitOk;
 }
 
+// With --ocr, a missing Tesseract or language pack is told before any file is read.
+int readyOcr(PassContext& context)
+{
+    if (context.ocr.languages.isEmpty())
+        context.ocr.languages = DefaultOcrLanguages(InstalledOcrLanguages(context.runSettings()));
+    if (const Result<void> ready = CheckOcr(context.ocr.languages, context.runSettings()); !ready) {
+        if (ProcessEvents().quitRequested())
+            return interrupted();
+        writeErr(u"pendrel-cli: "_s + ready.failure().reason + u'\n');
+        return kExitTools;
+    }
+    if (::isatty(STDERR_FILENO))
+        context.ocr.progress = [](const QString& what) { writeErr(what + u'\n'); };
+    return kExitOk;
+}
+
 int preview(const Options& o, CliHost& host, const PassContext& context, VectorFileList& files,
             const std::optional<QString>& cwd)
 {
@@ -510,7 +555,7 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     const bool someNotAdded = !passedOver.isEmpty() || scanPassedOver > 0;
     // Renames that the printed plan does not record are not carried out.
     if (!g_stdout.write(
-            (o.json ? FormatOutcomeJson(host.rows, host.outcomes, host.titleSources) : FormatPlan(host.rows)).toUtf8()))
+            (o.json ? FormatOutcomeJson(host.rows, host.outcomes, host.titleSources, host.textSources) : FormatPlan(host.rows)).toUtf8()))
         return kExitSomeFailed;
     if (!o.execute) {
         if (const QString counts = PredictedCountsLine(host.outcomes); !counts.isEmpty())
@@ -590,8 +635,14 @@ int main(int argc, char** argv)
     context.cache = &cache;
     // PENDREL_JOBS is not even looked at when --jobs names a number.
     context.jobs = options.jobs ? *options.jobs : DefaultJobs();
-    int code = kExitOk;
-    if (options.history)
+    OcrCache ocrCache;
+    context.ocr.enabled = options.ocr;
+    context.ocr.languages = options.ocrLanguages.value_or(QString());
+    context.ocr.cache = &ocrCache;
+    int code = options.ocr ? readyOcr(context) : kExitOk;
+    if (code != kExitOk)
+        ; // the reason was told
+    else if (options.history)
         code = PrintHistory(host.journalFolder(), g_stdout);
     else if (options.undo)
         code = UndoPass(host, context, *options.undo, options.json, g_stdout, interrupted());

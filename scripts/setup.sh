@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 libgtest-dev poppler-utils qpdf fonts-liberation xvfb xauth python3 ca-certificates \
-help2man man-db bash-completion desktop-file-utils appstream $*"
+help2man man-db bash-completion desktop-file-utils appstream \
+tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu $*"
 
 missing=""
 for p in $PACKAGES; do

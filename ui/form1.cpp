@@ -16,6 +16,7 @@
 #include "ui/filelistview.h"
 #include "ui/form1guard.h"
 #include "ui/helpkey.h"
+#include "ui/ocrcontrols.h"
 #include "ui/passcancel.h"
 #include "ui/pathdelegate.h"
 #include "ui/pointerfile.h"
@@ -112,7 +113,8 @@ Form1::~Form1() = default;
 void Form1::buildControls()
 {
     setObjectName(u"Form1"_s);
-    resize(Twips(8040), Twips(8370));
+    // The designed 8370 twips and a strip for the OCR controls under the progress bar.
+    resize(Twips(8040), Twips(8370 + 420));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -227,6 +229,9 @@ void Form1::buildControls()
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     Place(ProgressBar1, 120, 7840, 7800, 405);
     ProgressBar1->setShownText(kProgressRestText);
+
+    Ocr = new OcrControls(m_settings, this);
+    Place(Ocr, 120, 8340, 7800, 345);
 
     StatusLine1 = new StatusLine(this);
     StatusLine1->setObjectName(u"StatusLine1"_s);
@@ -604,6 +609,7 @@ void Form1::PushButton3_Click()
     if (m_busy.busy())
         return;
     runPass("PushButton3_Click", [this] {
+        m_passes.ocr = Ocr->options();
         // A preview stopped before the end does not show the whole list.
         if (RunPreview(*m_host, m_passes).cancelled)
             m_freshness.markOutOfDate();

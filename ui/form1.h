@@ -19,6 +19,7 @@ class DesktopShell;
 class FileDialogs;
 class FileListView;
 class CancellableEvents;
+class OcrControls;
 class Messenger;
 class QComboBox;
 class QGroupBox;
@@ -97,6 +98,8 @@ public:
     // Not in the form's design: what the last preview or pass came to, and a way out of a pass.
     StatusLine* StatusLine1 = nullptr;
     QPushButton* CancelButton = nullptr;
+    // Added under the designed controls: OCR for scanned PDFs.
+    OcrControls* Ocr = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -43,6 +43,16 @@ void PreviewRows::noteTitleSource(const QString& words)
         m_list.setNote(row, words);
 }
 
+void PreviewRows::noteTextSource(const QString& words)
+{
+    QTreeWidgetItem* item = m_pending.isEmpty() ? m_list.topLevelItem(m_list.topLevelItemCount() - 1)
+                                                : m_pending.last();
+    if (!item)
+        return;
+    const QString shown = item->toolTip(1).isEmpty() ? item->text(1) : item->toolTip(1);
+    item->setToolTip(1, shown + u'\n' + words);
+}
+
 void PreviewRows::flush()
 {
     m_timer.stop();

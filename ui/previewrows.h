@@ -20,6 +20,8 @@ public:
     void add(const QString& from, const QString& to);
     // Tells on the row last added where its title came from, as its To cell's tooltip.
     void noteTitleSource(const QString& words);
+    // Adds to that tooltip where the row's text came from.
+    void noteTextSource(const QString& words);
     void flush();
     void clear();
 

@@ -16,7 +16,7 @@ WindowLayout::WindowLayout(Form1& form) : m_form(form), m_designed(form.size())
     for (QWidget* w : std::initializer_list<QWidget*>{
              form.PushButton8, form.ListView1, form.PushButton6, form.PushButton7, form.PushButton2,
              form.PushButton4, form.Frame1, form.PushButton3, form.ListView2, form.PushButton5,
-             form.ProgressBar1, form.Text1, form.Combo1, form.PushButton1})
+             form.ProgressBar1, form.Ocr, form.Text1, form.Combo1, form.PushButton1})
         m_places.insert(w, w->geometry());
 }
 
@@ -65,4 +65,5 @@ void WindowLayout::apply(QSize size)
     place(m_form.ProgressBar1, 0, dh, dw - (cancel ? kCancelButtonWidth + 8 : 0), 0);
     const QRect bar = m_form.ProgressBar1->geometry();
     m_form.CancelButton->setGeometry(bar.right() + 9, bar.y(), kCancelButtonWidth, bar.height());
+    place(m_form.Ocr, 0, dh, dw, 0);
 }

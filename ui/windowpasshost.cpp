@@ -127,6 +127,11 @@ void WindowPassHost::notePreviewTitleSource(TitleSource source)
     m_rows.noteTitleSource(TitleSourceWords(source));
 }
 
+void WindowPassHost::notePreviewTextFromOcr()
+{
+    m_rows.noteTextSource(QStringLiteral("text read from the page pictures (OCR)"));
+}
+
 void WindowPassHost::setPreviewOutcomes(const QList<RowOutcome>& outcomes)
 {
     m_rows.flush();

@@ -40,6 +40,7 @@ public:
     void clearPreview() override;
     void addPreviewRow(const QString& from, const QString& to) override;
     void notePreviewTitleSource(TitleSource source) override;
+    void notePreviewTextFromOcr() override;
     int previewCount() override;
     QString previewFrom(int i) override;
     QString previewTo(int i) override;

@@ -150,7 +150,8 @@ const RE& StampPattern()
         "|powerpoint presentation|powerpoint \u6f14\u793a\u6587\u7a3f|powerpoint-pr\u00e4sentation|pr\u00e9sentation powerpoint"
         "|r graphics output|book\\d*|new pdf document.*|no title|title|titel|sans titre|unbenannt.*"
         "|ohne titel|diapositive\\s*\\d+|folie\\s*\\d+|layout\\s*\\d+|page\\s*\\d+|blank|unknown|default"
-        "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?)$"_s,
+        "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?"
+        "|scan(ned)?(\\s*(document|image|page|file))?[-_ ]?\\d*)$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
 }

@@ -4,6 +4,7 @@
 #include "common/messenger.h"
 #include "common/runner.h"
 #include "engine/journal/journal.h"
+#include "engine/tools/ocr.h"
 #include "engine/tools/pdftools.h"
 
 #include <QDateTime>
@@ -25,6 +26,7 @@ struct PassContext
     int runTimeLimitMs = kDefaultRunTimeLimitMs;
     int journalLockWaitMs = kJournalLockWaitMs;
     FreeSpaceProbe freeSpace; // empty: the file system is asked
+    OcrOptions ocr;           // off unless the user switched it on
     std::function<QDateTime()> clock = [] {
         return QDateTime::currentDateTimeUtc();
     };

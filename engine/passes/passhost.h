@@ -29,6 +29,8 @@ public:
     virtual void addPreviewRow(const QString& from, const QString& to) = 0;
     // Where the best title of the row just added came from; told only for templates that hold it.
     virtual void notePreviewTitleSource(TitleSource source) { Q_UNUSED(source); }
+    // The row just added was named from text that OCR read off the page pictures.
+    virtual void notePreviewTextFromOcr() {}
     virtual int previewCount() = 0;
     virtual QString previewFrom(int i) = 0;
     virtual QString previewTo(int i) = 0;

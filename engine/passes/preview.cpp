@@ -10,6 +10,7 @@
 #include "engine/naming/contentname.h"
 #include "engine/naming/namefit.h"
 #include "engine/naming/nametemplate.h"
+#include "engine/passes/ocrstep.h"
 #include "engine/passes/passcontext.h"
 #include "engine/passes/passhost.h"
 #include "engine/passes/passsteps.h"
@@ -40,7 +41,8 @@ public:
                              [&host](int i) {
                                  return host.fileAt(i);
                              }},
-                  context.cache, context.jobs)
+                  context.cache, context.jobs),
+          m_ocr(context, host.progressBar())
     {}
 
     PreviewResult run()
@@ -91,6 +93,8 @@ public:
             Tell(m_context, u"The following files could not be read:"_s + m_failureList);
         if (!m_checkMessage.isEmpty())
             Tell(m_context, m_checkMessage);
+        if (const QString ocrMessage = m_ocr.takeMessage(); !ocrMessage.isEmpty())
+            Tell(m_context, ocrMessage);
         return m_result;
     }
 
@@ -226,7 +230,11 @@ private:
             fields.info = info ? *info : DocumentInfo{};
             failure = info ? QString() : info.failure().reason;
         });
-        if (checkQuit()) {
+        bool ocr = false;
+        if (best && m_ocr.enabled() && !checkQuit())
+            m_trap.step(0, [&] { ocr = m_ocr.readForTitle(path, fields.info); });
+        if (checkQuit() || m_ocr.quit()) {
+            m_result.quit = true;
             RemoveToolFiles(ToolFiles::TemplateRowAdded);
             return false;
         }
@@ -243,6 +251,8 @@ private:
         bool added = named && m_trap.step(0, [&] { addRow(path, target); });
         if (added && best)
             m_trap.step(0, [&] { m_host.notePreviewTitleSource(ChooseBestTitle(fields.info).source); });
+        if (added && ocr)
+            m_trap.step(0, [&] { m_host.notePreviewTextFromOcr(); });
         m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::TemplateRowAdded); });
         return added;
     }
@@ -253,6 +263,16 @@ private:
         TextResult fetched;
         const bool extracted = m_trap.step(0, [&] { fetched = m_tools.text(i, path, toolRun()); });
         if (checkQuit() || !extracted) {
+            RemoveToolFiles(ToolFiles::ContentNoText);
+            return false;
+        }
+        bool ocr = false;
+        if (m_ocr.enabled())
+            m_trap.step(0, [&] {
+                ocr = m_ocr.readForCut(path, m_host.positionText(), m_host.lengthText(), fetched);
+            });
+        if (checkQuit() || m_ocr.quit()) {
+            m_result.quit = true;
             RemoveToolFiles(ToolFiles::ContentNoText);
             return false;
         }
@@ -282,6 +302,8 @@ private:
             target = TargetPath(folderPath, ContentName(text, position, length));
         });
         const bool added = named && m_trap.step(0, [&] { addRow(path, target); });
+        if (added && ocr)
+            m_trap.step(0, [&] { m_host.notePreviewTextFromOcr(); });
         m_trap.step(0, [&] { RemoveToolFiles(ToolFiles::ContentTextReady); });
         return added;
     }
@@ -310,6 +332,7 @@ private:
     NameLimits m_nameLimits;
     // Declared last: its runs and slot folders are gone before the lock is let go.
     ToolFetcher m_tools;
+    OcrStep m_ocr;
 };
 } // namespace
 PreviewResult RunPreview(PassHost& host, const PassContext& context)

@@ -144,15 +144,17 @@ QString PredictedCountsLine(const QList<RowOutcome>& outcomes)
 }
 
 QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes,
-                          const QStringList& titleSources)
+                          const QStringList& titleSources, const QStringList& textSources)
 {
     QStringList objects;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Outcome o = i < outcomes.size() ? outcomes.at(i).outcome : Outcome::Rename;
         const QString source = titleSources.value(i);
+        const QString text = textSources.value(i);
         objects.append(u'{' + PlanRowJsonFields(rows.at(i)) + u", \"outcome\": "_s +
                        JsonString(OutcomeName(o)) +
-                       (source.isEmpty() ? QString() : u", \"title_source\": "_s + JsonString(source)) + u'}');
+                       (source.isEmpty() ? QString() : u", \"title_source\": "_s + JsonString(source)) +
+                       (text.isEmpty() ? QString() : u", \"text_source\": "_s + JsonString(text)) + u'}');
     }
     return JsonArray(objects);
 }

@@ -27,7 +27,7 @@ QString DoneMessage(const QList<KeptFile>& kept, int shown = 0);
 // One line giving the predicted kept rows per reason, or empty when none keeps its name.
 QString PredictedCountsLine(const QList<RowOutcome>& outcomes);
 
-// The preview rows as JSON, each with its outcome, and with "title_source" where titleSources
-// gives the row one.
+// The preview rows as JSON, each with its outcome, and with "title_source" and "text_source"
+// where titleSources and textSources give the row one.
 QString FormatOutcomeJson(const QList<PlanRow>& rows, const QList<RowOutcome>& outcomes,
-                          const QStringList& titleSources = {});
+                          const QStringList& titleSources = {}, const QStringList& textSources = {});

@@ -42,6 +42,7 @@ CliRun RunCli(const QStringList& args, const QString& cwd, const QByteArray& inp
 ScratchCli::ScratchCli(const Scratch& s) : m_s(s), m_env(QProcessEnvironment::systemEnvironment())
 {
     m_env.insert(QStringLiteral("XDG_STATE_HOME"), s.file(QStringLiteral("state")));
+    m_env.insert(QStringLiteral("XDG_CACHE_HOME"), s.file(QStringLiteral("cache")));
 }
 
 QString ScratchCli::journal() const

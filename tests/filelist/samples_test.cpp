@@ -237,5 +237,10 @@ TEST(ShippedSamples, EachShowsWhatItIsFor)
     EXPECT_FALSE(info(u"untitled.pdf"_s).contains(u"Title:"_s));
     EXPECT_FALSE(info(u"untitled.pdf"_s).contains(u"ModDate:"_s));
     EXPECT_TRUE(text(u"scan_20211103_invoice.pdf"_s).startsWith(u"INV-2021-0457 Invoice\n"_s));
+    // A true scan: one picture, no text layer, and only the scanner's stamp for a title.
     EXPECT_EQ(text(u"IMG_0042.pdf"_s), u""_s);
+    EXPECT_TRUE(info(u"IMG_0042.pdf"_s).contains(u"Title:           Scanned document\n"_s));
+    const QStringList images = run(u"pdfimages"_s, {u"-list"_s, folder + u"IMG_0042.pdf"_s}).trimmed().split(u'\n');
+    ASSERT_EQ(images.size(), 3); // two header lines and the one picture
+    EXPECT_TRUE(images.at(2).simplified().startsWith(u"1 0 image"_s));
 }

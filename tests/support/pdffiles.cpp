@@ -1,6 +1,7 @@
 #include "tests/support/pdffiles.h"
 
 #include "fixtures/pdfwriter.h"
+#include "fixtures/scanmaker.h"
 #include "tests/support/scratch.h"
 
 #include <QDir>
@@ -43,6 +44,30 @@ QString MakeScannedPdf(const Scratch& scratch, const QString& relative)
     if (!WritePdfFile(doc, path))
         ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
+}
+
+QString MakeScannedInvoicePdf(const Scratch& scratch, const QString& relative, double skew)
+{
+    PdfDoc printed;
+    printed.pages.append(QStringList{});
+    QList<PdfText>& text = printed.placed[0];
+    text.append({72, 700, kScannedInvoiceTitle, 20});
+    const QStringList body = {QStringLiteral("Harbour Supplies Ltd., 4 Quay Street"), QStringLiteral("Date: 5 March 2024"),
+                              QStringLiteral("2 boxes of copier paper: 38.00"),
+                              QStringLiteral("1 toner cartridge: 64.50"), QStringLiteral("Total due: 102.50")};
+    double y = 664;
+    for (const QString& line : body) {
+        text.append({72, y, line, 12});
+        y -= 18;
+    }
+    const QString printedPath = MakePdf(scratch, relative + QStringLiteral(".printed"), printed);
+    const std::optional<PdfDoc> scan = ScanOfPdf(printedPath, 200, skew, true, 6);
+    QFile::remove(printedPath);
+    if (!scan) {
+        ADD_FAILURE() << "pdftoppm could not render the invoice";
+        return {};
+    }
+    return MakePdf(scratch, relative, *scan);
 }
 
 QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QString& title)

@@ -14,6 +14,11 @@ QString MakeTextPdf(const Scratch& scratch, const QString& relative, const QStri
                     const QStringList& lines = {QStringLiteral("Some proper text on this page")});
 // A PDF whose one page is an image-like rectangle: the text tool finds no text on it.
 QString MakeScannedPdf(const Scratch& scratch, const QString& relative);
+// A one-page invoice as a scanner gives it: its printed page rendered by pdftoppm at 200 dpi,
+// turned by skew degrees, softened and lightly noised, wrapped as a picture with no text layer.
+// Its heading is kScannedInvoiceTitle, which is also its first line.
+inline const QString kScannedInvoiceTitle = QStringLiteral("Invoice INV-2024-0193");
+QString MakeScannedInvoicePdf(const Scratch& scratch, const QString& relative, double skew = 0.7);
 // A copy of a PDF that opens only with a user password (qpdf, AES-256).
 QString MakeLockedPdf(const Scratch& scratch, const QString& relative, const QString& title);
 // A PDF that claims an ISO standard as archiving and print tools mark one: PDF/A by the XMP

@@ -45,8 +45,9 @@ TEST(Form1Layout, EveryControlSitsAtItsFormPosition)
     MemorySettingsStore settings;
     RecordingMessenger messages;
     WindowUnderTest w(settings);
-    // It opens at the designed size and can be resized and maximized.
-    EXPECT_EQ(w->size(), QSize(536, 558));
+    // It opens at the designed 558 pixels and the OCR strip under the progress bar, and can be
+    // resized and maximized.
+    EXPECT_EQ(w->size(), QSize(536, 558 + 28));
     EXPECT_NE(w->minimumSize(), w->maximumSize());
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -75,6 +76,7 @@ TEST(Form1Layout, EveryControlSitsAtItsFormPosition)
         {"ListView2", {8, 360, 520, 121}, {}},
         {"PushButton5", {8, 488, 520, 27}, u"4. Start Executing Renames"_s},
         {"ProgressBar1", {8, 523, 520, 27}, u"Progress Bar"_s},
+        {"OcrControls", {8, 556, 520, 23}, {}},
         {"Label1", {16, 21, 104, 15}, u"Rename Filename:"_s},
         {"Text1", {128, 16, 377, 25}, {}},
         {"Label3", {63, 21, 49, 15}, u"Position:"_s},

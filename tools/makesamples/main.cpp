@@ -3,15 +3,19 @@
 // every run.
 
 #include "fixtures/pdfwriter.h"
+#include "fixtures/scanmaker.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 using pdfwriter::PdfDate;
 using pdfwriter::PdfDoc;
+using pdfwriter::PdfText;
 
 namespace {
 struct Sample
@@ -55,7 +59,8 @@ QList<Sample> Samples()
              {{u"INV-2021-0457 Invoice"_s, u"Harbour Supplies Ltd., 4 Quay Street"_s, u""_s,
                // Helvetica is proportional: padding with blanks would not line the amounts up.
                u"2 boxes of copier paper: 38.00"_s, u"1 toner cartridge: 64.50"_s, u"Total due: 102.50"_s}})},
-        // A scanned page: metadata from the scanner, no text at all.
+        // A scanned letter: a picture of a printed page, no text layer; the scanner's stamp as its
+        // title. Drawn at its turn by ScannedLetter.
         {u"IMG_0042.pdf"_s, Doc({{"Title", u"Scanned document"_s},
                                  {"Creator", u"Flatbed Scanner"_s},
                                  {"Producer", creator},
@@ -104,6 +109,42 @@ QList<Sample> Samples()
                                         u"Abstract. We measured drying times on six coated papers."_s}})},
     };
 }
+// The letter as it was printed, then scanned slightly askew and soft at 150 dpi.
+bool ScanLetter(PdfDoc& doc, const QString& scratchFolder)
+{
+    PdfDoc printed;
+    printed.pages.append(QStringList{});
+    QList<PdfText>& text = printed.placed[0];
+    text.append({72, 700, u"Notice of Rent Adjustment"_s, 22});
+    const QStringList body = {u"Harbour Road Estates, 12 Harbour Road"_s,
+                              u"31 August 2021"_s,
+                              u""_s,
+                              u"Dear Ms Patel,"_s,
+                              u"from 1 October 2021 the monthly rent for Unit 4B"_s,
+                              u"will be 845.00. All other terms of the lease stay as they are."_s,
+                              u""_s,
+                              u"Yours sincerely,"_s,
+                              u"Tom Okafor, Lettings"_s};
+    double y = 660;
+    for (const QString& line : body) {
+        if (!line.isEmpty())
+            text.append({72, y, line, 12});
+        y -= 18;
+    }
+    const QString printedPath = QDir(scratchFolder).filePath(u"printed.pdf"_s);
+    if (!pdfwriter::WritePdfFile(printed, printedPath))
+        return false;
+    const std::optional<PdfDoc> scan = pdfwriter::ScanOfPdf(printedPath, 150, 0.6, true, 0);
+    QFile::remove(printedPath);
+    if (!scan)
+        return false;
+    doc.pages = scan->pages;
+    doc.images = scan->images;
+    doc.pageWidth = scan->pageWidth;
+    doc.pageHeight = scan->pageHeight;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +163,12 @@ int main(int argc, char** argv)
     // Files of an earlier set that is no longer made must not ship.
     for (const QString& old : folder.entryList({u"*.pdf"_s}, QDir::Files))
         folder.remove(old);
-    for (const Sample& sample : Samples()) {
+    QTemporaryDir scratch;
+    for (Sample sample : Samples()) {
+        if (sample.fileName == u"IMG_0042.pdf"_s && (!scratch.isValid() || !ScanLetter(sample.doc, scratch.path()))) {
+            std::fputs("pendrel-makesamples: cannot scan the letter (is pdftoppm installed?)\n", stderr);
+            return 1;
+        }
         if (!pdfwriter::WritePdfFile(sample.doc, folder.filePath(sample.fileName))) {
             std::fprintf(stderr, "pendrel-makesamples: cannot write %s\n",
                          qPrintable(folder.filePath(sample.fileName)));

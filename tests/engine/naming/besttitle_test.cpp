@@ -31,6 +31,7 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         {"Document1", u"Document1"_s},
         {"Slide 1", u"Slide 1"_s},
         {"placeholder", u"New pdf document"_s},
+        {"a scanner's stamp", u"Scanned document"_s},
         {"a path with a drive letter", u"C:\\Documents and Settings\\Alexis\\Desktop\\qtree.dvi"_s},
         {"a DVI file", u"C:/d/df/tex/SAMPLE.DVI"_s},
         {"a file name", u"report.tex"_s},
