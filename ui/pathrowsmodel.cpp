@@ -1,5 +1,7 @@
 #include "ui/pathrowsmodel.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // Rows after a removed one move up by one.
 void DropRow(QHash<int, QString>& byRow, int row)
@@ -123,9 +125,10 @@ void PathRowsModel::setMark(int row, const QString& toolTip)
     Q_EMIT dataChanged(changed, changed);
 }
 
-void PathRowsModel::setNote(int row, const QString& note)
+void PathRowsModel::addNote(int row, const QString& line)
 {
-    m_notes.insert(row, note);
+    QString& note = m_notes[row];
+    note += (note.isEmpty() ? QString() : u"\n"_s) + line;
     if (row < rowCount() && m_markColumn >= 0) {
         const QModelIndex changed = index(row, m_markColumn);
         Q_EMIT dataChanged(changed, changed, {Qt::ToolTipRole});

@@ -37,7 +37,7 @@ public:
     void setMark(int row, const QString& toolTip);
     // A line more for the marked column's tooltip, under the mark's or the text's; the row may
     // still be on its way.
-    void setNote(int row, const QString& note);
+    void addNote(int row, const QString& line);
 
 private:
     int m_columns;

@@ -40,17 +40,14 @@ void PreviewRows::noteTitleSource(const QString& words)
 {
     const int row = m_list.rowCount() + int(m_pending.size() / 2) - 1;
     if (row >= 0)
-        m_list.setNote(row, words);
+        m_list.addNote(row, words);
 }
 
 void PreviewRows::noteTextSource(const QString& words)
 {
-    QTreeWidgetItem* item = m_pending.isEmpty() ? m_list.topLevelItem(m_list.topLevelItemCount() - 1)
-                                                : m_pending.last();
-    if (!item)
-        return;
-    const QString shown = item->toolTip(1).isEmpty() ? item->text(1) : item->toolTip(1);
-    item->setToolTip(1, shown + u'\n' + words);
+    const int row = m_list.rowCount() + int(m_pending.size() / 2) - 1;
+    if (row >= 0)
+        m_list.addNote(row, words);
 }
 
 void PreviewRows::flush()

@@ -2,6 +2,7 @@
 
 #include "ui/filelistview.h"
 #include "ui/form1.h"
+#include "ui/ocrcontrols.h"
 #include "ui/statusline.h"
 
 #include <QComboBox>

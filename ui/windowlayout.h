@@ -33,6 +33,6 @@ private:
 };
 
 // Each list's rows keep at least this much height.
-inline constexpr int kListMinimumHeight = 52;
+inline constexpr int kListMinimumHeight = 44;
 inline constexpr int kStatusLineHeight = 18;
 inline constexpr int kCancelButtonWidth = 96;

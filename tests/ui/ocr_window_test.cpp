@@ -57,7 +57,9 @@ TEST(OcrWindow, AScanIsNamedFromItsPageAndItsRowSaysSo)
     QTest::mouseClick(w->PushButton3, Qt::LeftButton);
     ASSERT_EQ(w->passHost().previewCount(), 2);
     EXPECT_EQ(w->passHost().previewTo(1), scratch.file(u"in/"_s) + kScannedInvoiceTitle + u".pdf"_s);
-    const QTreeWidgetItem* row = w->ListView2->topLevelItem(0);
-    EXPECT_TRUE(row->toolTip(1).endsWith(u"\ntext read from the page pictures (OCR)"_s)) << row->toolTip(1).toStdString();
-    EXPECT_FALSE(w->ListView2->topLevelItem(1)->toolTip(1).contains(u"OCR"_s));
+    const auto tip = [&](int row) {
+        return w->ListView2->model()->index(row, 1).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_TRUE(tip(0).endsWith(u"\ntext read from the page pictures (OCR)"_s)) << tip(0).toStdString();
+    EXPECT_FALSE(tip(1).contains(u"OCR"_s));
 }

@@ -11,6 +11,7 @@
 #include "tests/ui/windowtesting.h"
 #include "ui/boxmessenger.h"
 #include "ui/filelistview.h"
+#include "ui/ocrcontrols.h"
 #include "ui/statusline.h"
 #include "ui/windowlayout.h"
 
@@ -393,16 +394,20 @@ TEST_F(WindowStateTest, TheWindowGrowsAroundItsListsAndKeepsItsSize)
     const QRect list2 = w->ListView2->geometry();
     const QRect add = w->PushButton1->geometry();
     const int column = w->ListView2->columnWidth(1);
+    const int extra = 700 - w->height();
+    const int barToBottom = w->height() - w->ProgressBar1->geometry().bottom();
+    const int ocrToBottom = w->height() - w->Ocr->geometry().bottom();
     w->resize(800, 700);
     // The lists take the extra height, half each; everything else keeps its height and its place
     // beside the list above it.
-    EXPECT_EQ(w->ListView1->height(), list1.height() + 71);
-    EXPECT_EQ(w->ListView2->height(), list2.height() + 71);
+    EXPECT_EQ(w->ListView1->height(), list1.height() + extra / 2);
+    EXPECT_EQ(w->ListView2->height(), list2.height() + extra - extra / 2);
     EXPECT_EQ(w->PushButton8->geometry(), help.adjusted(0, 0, 264, 0));
     EXPECT_EQ(w->PushButton6->y(), w->ListView1->geometry().bottom() + 8);
     EXPECT_EQ(w->PushButton7->geometry().right(), 800 - 9);
     EXPECT_EQ(w->PushButton1->geometry(), add.translated(264, 0));
-    EXPECT_EQ(w->ProgressBar1->geometry().bottom(), 700 - 9);
+    EXPECT_EQ(w->ProgressBar1->geometry().bottom(), 700 - barToBottom);
+    EXPECT_EQ(w->Ocr->geometry().bottom(), 700 - ocrToBottom);
     EXPECT_EQ(w->ListView2->columnWidth(1), column + 132);
 
     // At a display scale of 2 a 1024-pixel screen has 512 to give, less the panel and frame.
@@ -410,7 +415,7 @@ TEST_F(WindowStateTest, TheWindowGrowsAroundItsListsAndKeepsItsSize)
     w->resize(w->minimumSize());
     EXPECT_GE(w->ListView1->height(), kListMinimumHeight);
     EXPECT_GE(w->ListView2->y(), w->PushButton3->geometry().bottom());
-    EXPECT_EQ(w->ProgressBar1->geometry().bottom(), w->minimumSize().height() - 9);
+    EXPECT_EQ(w->Ocr->geometry().bottom(), w->minimumSize().height() - ocrToBottom);
 
     // The size is kept once the resizing settles, and the next window opens at it.
     w->resize(700, 540);
