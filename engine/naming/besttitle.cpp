@@ -150,7 +150,8 @@ const RE& StampPattern()
         "|powerpoint presentation|powerpoint \u6f14\u793a\u6587\u7a3f|powerpoint-pr\u00e4sentation|pr\u00e9sentation powerpoint"
         "|r graphics output|book\\d*|new pdf document.*|no title|title|titel|sans titre|unbenannt.*"
         "|ohne titel|diapositive\\s*\\d+|folie\\s*\\d+|layout\\s*\\d+|page\\s*\\d+|blank|unknown|default"
-        "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?)$"_s,
+        "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?"
+        "|scan(ned)?(\\s+(document|image|file|page|pdf))?[-_ ]?\\d*)$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
 }
@@ -383,7 +384,8 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
     if (StampPattern().match(t).hasMatch() || FileNamePattern().match(t).hasMatch() ||
         PathPattern().match(t).hasMatch() || SectionLabel().match(t).hasMatch())
         return true;
-    for (const QString& tool : {info.creator, info.producer})
+    // A writer's name in the title field names the person, not the document.
+    for (const QString& tool : {info.creator, info.producer, info.author})
         if (!tool.isEmpty() && SimplifiedTitle(tool).compare(t, Qt::CaseInsensitive) == 0)
             return true;
     if (IsIdentifier(t))

@@ -31,6 +31,10 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         {"Document1", u"Document1"_s},
         {"Slide 1", u"Slide 1"_s},
         {"placeholder", u"New pdf document"_s},
+        {"a scanner's stamp", u"Scanned Document"_s},
+        {"a numbered scan", u"Scan 0012"_s},
+        {"a bare scan", u"Scan"_s},
+        {"a bare document", u"Document"_s},
         {"a path with a drive letter", u"C:\\Documents and Settings\\Alexis\\Desktop\\qtree.dvi"_s},
         {"a DVI file", u"C:/d/df/tex/SAMPLE.DVI"_s},
         {"a file name", u"report.tex"_s},
@@ -47,6 +51,10 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         EXPECT_TRUE(IsJunkTitle(c.title, Made(c.title))) << c.what;
     EXPECT_TRUE(IsJunkTitle(u"LaTeX with hyperref"_s, Made(u"LaTeX with hyperref"_s, u"LaTeX with hyperref"_s)));
     EXPECT_TRUE(IsJunkTitle(u"pdfTeX-1.40.24"_s, Made(u"x"_s, {}, u"pdfTeX-1.40.24"_s)));
+    DocumentInfo byName = Made(u"Ann Example"_s);
+    byName.author = u"Ann  Example"_s;
+    EXPECT_TRUE(IsJunkTitle(byName.title, byName)) << "the author's name";
+    EXPECT_FALSE(IsJunkTitle(u"Scanning Tunnelling Microscopy"_s, byName));
 
     for (const QString& good : {u"The Not So Short Introduction to LaTeX"_s, u"X11 fonts"_s,
                                 u"Gestaltung von Formularen"_s, u"日本語の文書"_s, u"Humboldt-Universität zu Berlin"_s})
