@@ -405,10 +405,53 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
     return false;
 }
 
+namespace {
+
+// A line under a title in the title's size that dates, numbers or stamps it rather than names it.
+const RE& DateVersionOrHash()
+{
+    static const RE re(
+        u"^((version|release|revision|rev\\.|edition)\\s*\\d[\\w.-]*.*"
+        "|.*\\b\\d{4}-\\d{2}-\\d{2}\\b.*"
+        "|.*\\b(?=[0-9a-f]*\\d)(?=[0-9a-f]*[a-f])[0-9a-f]{7,40}\\b.*"
+        "|(\\w+,?\\s+)?(\\d{1,2}\\.?\\s+)?(january|february|march|april|may|june|july|august|september"
+        "|october|november|december|jan|feb|mar|apr|jun|jul|aug|sep|sept|oct|nov|dec)\\.?\\s+"
+        "(\\d{1,2}(st|nd|rd|th)?,?\\s+)?\\d{4})$"_s,
+        RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
+    return re;
+}
+
+// A footnote's mark set raised after a word ("UNIX¹") is no part of the line's text.
+PageLine WithoutRaisedMarks(const PageLine& line)
+{
+    double baseline = 0;
+    for (const PageWord& w : line.words)
+        baseline = std::max(baseline, w.yMax);
+    PageLine out = line;
+    out.words.clear();
+    for (qsizetype i = 0; i < line.words.size(); ++i) {
+        const PageWord& w = line.words[i];
+        const bool raised = w.yMax > w.yMin && baseline - w.yMax > 0.25 * line.size &&
+                            w.yMax - w.yMin <= line.size && w.text.size() <= 2;
+        if (!(raised && i > 0))
+            out.words.append(w);
+    }
+    if (out.words.size() == line.words.size())
+        return line;
+    QStringList texts;
+    for (const PageWord& w : out.words)
+        texts.append(w.text);
+    out.text = texts.join(u' ');
+    return out;
+}
+
+} // namespace
+
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
 {
     QList<Line> lines;
-    for (const PageLine& p : pageLines) {
+    for (const PageLine& raw : pageLines) {
+        const PageLine p = WithoutRaisedMarks(raw);
         QString text = SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p)));
         // A footnote's mark after a title.
         static const RE mark(u"\\s*[*\u2217\u2020\u2021]+$"_s);
@@ -513,6 +556,8 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                 break;
             if (!next.usable && LetterWeight(next.text) == 0)
                 continue;
+            if (DateVersionOrHash().match(next.text).hasMatch())
+                break;
             heading = JoinTitleLines(heading, next.text);
             bottom = std::max(bottom, next.bottom);
             top = next.top;

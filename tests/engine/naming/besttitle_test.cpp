@@ -88,6 +88,19 @@ PageLine Line(const QString& text, double size, double top, double left = 72)
     return l;
 }
 
+// A line whose last word is a footnote's mark set raised and a little smaller, as typesetters do.
+PageLine WithRaisedMark(const QString& text, const QString& mark, double size, double top)
+{
+    PageLine l = Line(text + u' ' + mark, size, top);
+    for (PageWord& w : l.words) {
+        w.yMin = top;
+        w.yMax = top + size;
+    }
+    l.words.last().yMin = top - 0.3 * size;
+    l.words.last().yMax = top + 0.6 * size;
+    return l;
+}
+
 QList<PageLine> Body(double top, int count = 8)
 {
     QList<PageLine> lines;
@@ -127,6 +140,19 @@ TEST(PageTitle, FindsTheHeading)
          u"Specimen of Serif Roman"_s, u"Specimen of Serif Roman"_s},
         {"a footnote's mark and ligatures", QList<PageLine>{Line(u"The Bulgarian de\uFB01nition \uFB01le\u2217"_s, 20, 80)} + Body(150),
          u"The Bulgarian definition file"_s, u"The Bulgarian definition file"_s},
+        {"a footnote's digit set raised after the title",
+         QList<PageLine>{WithRaisedMark(u"A New Hashing Package for UNIX"_s, u"1"_s, 20, 80)} + Body(150),
+         u"A New Hashing Package for UNIX"_s, u"A New Hashing Package for UNIX"_s},
+        {"a date in the title's size below it is not joined",
+         QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"March 12, 2024"_s, 24, 128)} + Body(220),
+         u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
+        {"a version line in the title's size below it is not joined",
+         QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"Version 3.2.1"_s, 24, 128)} + Body(220),
+         u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
+        {"a build's hash in the title's size below it is not joined",
+         QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"build 3f9c2ab 2024-03-12"_s, 24, 128)} +
+             Body(220),
+         u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
         {"a word broken over two lines", QList<PageLine>{Line(u"Documen-"_s, 20, 80), Line(u"tation"_s, 20, 104)} + Body(150),
          u"Documentation"_s, u"Documen-"_s},
         {"a page in one size: no heading, the first line serves",
