@@ -411,7 +411,7 @@ namespace {
 const RE& DateVersionOrHash()
 {
     static const RE re(
-        u"^((version|release|revision|rev\\.|edition)\\s*\\d[\\w.-]*.*"
+        u"^((version|release|revision|rev\\.|edition)\\s*\\d[\\w.-]*"
         "|.*\\b\\d{4}-\\d{2}-\\d{2}\\b.*"
         "|.*\\b(?=[0-9a-f]*\\d)(?=[0-9a-f]*[a-f])[0-9a-f]{7,40}\\b.*"
         "|(\\w+,?\\s+)?(\\d{1,2}\\.?\\s+)?(january|february|march|april|may|june|july|august|september"

@@ -149,6 +149,10 @@ TEST(PageTitle, FindsTheHeading)
         {"a version line in the title's size below it is not joined",
          QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"Version 3.2.1"_s, 24, 128)} + Body(220),
          u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
+        {"a line that only begins with a version still names",
+         QList<PageLine>{Line(u"The Module Extension,"_s, 24, 100), Line(u"version 0.2: An Addendum to the Report"_s, 24, 128)} +
+             Body(220),
+         u"The Module Extension, version 0.2: An Addendum to the Report"_s, u"The Module Extension,"_s},
         {"a build's hash in the title's size below it is not joined",
          QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"build 3f9c2ab 2024-03-12"_s, 24, 128)} +
              Body(220),
