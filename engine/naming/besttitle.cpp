@@ -552,7 +552,8 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                     continue; // a smaller note beside the heading
                 break;
             }
-            if (!sameRow && next.top - bottom > 1.2 * first.size)
+            // Loosely set titles leave up to one and a half sizes between their lines.
+            if (!sameRow && next.top - bottom > 1.6 * first.size)
                 break;
             if (!next.usable && LetterWeight(next.text) == 0)
                 continue;

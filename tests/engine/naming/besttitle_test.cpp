@@ -123,6 +123,9 @@ TEST(PageTitle, FindsTheHeading)
                          Line(u"Version 2.1"_s, 14, 170)} +
              Body(220),
          u"A Gentle Guide to Typesetting Music"_s, u"A Gentle Guide to"_s},
+        {"a title set loosely, its lines one and a half sizes apart",
+         QList<PageLine>{Line(u"Example Database"_s, 24, 100), Line(u"Getting Started"_s, 24, 160)} + Body(240),
+         u"Example Database Getting Started"_s, u"Example Database"_s},
         {"a running head above the title",
          QList<PageLine>{Line(u"Journal of Examples 12 (2020) 1-9"_s, 8, 30), Line(u"On the Names of Files"_s, 18, 90)} +
              Body(140),
