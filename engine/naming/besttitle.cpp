@@ -151,7 +151,7 @@ const RE& StampPattern()
         "|r graphics output|book\\d*|new pdf document.*|no title|title|titel|sans titre|unbenannt.*"
         "|ohne titel|diapositive\\s*\\d+|folie\\s*\\d+|layout\\s*\\d+|page\\s*\\d+|blank|unknown|default"
         "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?"
-        "|scan(ned)?(\\s*(document|image|page|file))?[-_ ]?\\d*)$"_s,
+        "|scan(ned)?(\\s+(document|image|file|page|pdf))?[-_ ]?\\d*)$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
 }
@@ -384,7 +384,8 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
     if (StampPattern().match(t).hasMatch() || FileNamePattern().match(t).hasMatch() ||
         PathPattern().match(t).hasMatch() || SectionLabel().match(t).hasMatch())
         return true;
-    for (const QString& tool : {info.creator, info.producer})
+    // A writer's name in the title field names the person, not the document.
+    for (const QString& tool : {info.creator, info.producer, info.author})
         if (!tool.isEmpty() && SimplifiedTitle(tool).compare(t, Qt::CaseInsensitive) == 0)
             return true;
     if (IsIdentifier(t))
@@ -404,10 +405,53 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
     return false;
 }
 
+namespace {
+
+// A line under a title in the title's size that dates, numbers or stamps it rather than names it.
+const RE& DateVersionOrHash()
+{
+    static const RE re(
+        u"^((version|release|revision|rev\\.|edition)\\s*\\d[\\w.-]*"
+        "|.*\\b\\d{4}-\\d{2}-\\d{2}\\b.*"
+        "|.*\\b(?=[0-9a-f]*\\d)(?=[0-9a-f]*[a-f])[0-9a-f]{7,40}\\b.*"
+        "|(\\w+,?\\s+)?(\\d{1,2}\\.?\\s+)?(january|february|march|april|may|june|july|august|september"
+        "|october|november|december|jan|feb|mar|apr|jun|jul|aug|sep|sept|oct|nov|dec)\\.?\\s+"
+        "(\\d{1,2}(st|nd|rd|th)?,?\\s+)?\\d{4})$"_s,
+        RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
+    return re;
+}
+
+// A footnote's mark set raised after a word ("UNIX¹") is no part of the line's text.
+PageLine WithoutRaisedMarks(const PageLine& line)
+{
+    double baseline = 0;
+    for (const PageWord& w : line.words)
+        baseline = std::max(baseline, w.yMax);
+    PageLine out = line;
+    out.words.clear();
+    for (qsizetype i = 0; i < line.words.size(); ++i) {
+        const PageWord& w = line.words[i];
+        const bool raised = w.yMax > w.yMin && baseline - w.yMax > 0.25 * line.size &&
+                            w.yMax - w.yMin <= line.size && w.text.size() <= 2;
+        if (!(raised && i > 0))
+            out.words.append(w);
+    }
+    if (out.words.size() == line.words.size())
+        return line;
+    QStringList texts;
+    for (const PageWord& w : out.words)
+        texts.append(w.text);
+    out.text = texts.join(u' ');
+    return out;
+}
+
+} // namespace
+
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
 {
     QList<Line> lines;
-    for (const PageLine& p : pageLines) {
+    for (const PageLine& raw : pageLines) {
+        const PageLine p = WithoutRaisedMarks(raw);
         QString text = SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p)));
         // A footnote's mark after a title.
         static const RE mark(u"\\s*[*\u2217\u2020\u2021]+$"_s);
@@ -508,10 +552,13 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                     continue; // a smaller note beside the heading
                 break;
             }
-            if (!sameRow && next.top - bottom > 1.2 * first.size)
+            // Loosely set titles leave up to one and a half sizes between their lines.
+            if (!sameRow && next.top - bottom > 1.6 * first.size)
                 break;
             if (!next.usable && LetterWeight(next.text) == 0)
                 continue;
+            if (DateVersionOrHash().match(next.text).hasMatch())
+                break;
             heading = JoinTitleLines(heading, next.text);
             bottom = std::max(bottom, next.bottom);
             top = next.top;

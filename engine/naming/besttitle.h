@@ -36,6 +36,8 @@ struct PageWord
     QString text;
     double xMin = 0;
     double xMax = 0;
+    double yMin = 0; // both 0 where the layout did not say
+    double yMax = 0;
 };
 
 // One line of text of page 1 as the layout gives it; sizes and positions in points, y downwards.

@@ -25,6 +25,8 @@ struct DocumentInfo
         Xmp,  // the XMP packet was read
         Page, // page 1 was read too
     } titleRead = TitleRead::InfoOnly;
+    // False only when the Info run said the file holds no XMP packet, so there is none to read.
+    bool metadataStream = true;
     QString xmpTitle;
     QString pageHeading;
     QString pageLine;

@@ -33,7 +33,8 @@ bool ToolFetcher::Impl::continueTitle(Entry& e)
     const TitleStage stage = NextTitleStage(e.info);
     if (stage == TitleStage::None)
         return false;
-    const bool layout = stage == TitleStage::Page;
+    // Without a packet the XMP run could only print nothing: page 1 is read straight away.
+    const bool layout = stage == TitleStage::Page || !e.info.metadataStream;
     try {
         const QString folder = e.inTemp ? TempFolderPath() : slots.folder(e.slot);
         DeleteFile(SlotResultFile(folder));

@@ -114,6 +114,8 @@ PageLayout ParsePageLayout(const QString& xhtml)
             w.text = XmlText(all.mid(close + 1, end - close - 1).toString());
             w.xMin = Attribute(tag, u"xMin");
             w.xMax = Attribute(tag, u"xMax");
+            w.yMin = Attribute(tag, u"yMin");
+            w.yMax = Attribute(tag, u"yMax");
             heights.append(Attribute(tag, u"yMax") - Attribute(tag, u"yMin"));
             line.text += (line.text.isEmpty() ? QString() : u" "_s) + w.text;
             line.words.append(w);

@@ -126,6 +126,8 @@ DocumentInfo ParseDocumentInfo(const QString& toolText, const DocumentInfo& star
         if (inSubtype && (line.startsWith(u' ') || line.startsWith(u'\t')))
             continue;
         inSubtype = line.startsWith(u"PDF subtype:"_s);
+        if (line.startsWith(u"Metadata Stream:"_s))
+            info.metadataStream = TrimSpaces(line.mid(16)) != u"no"_s;
         for (const auto& l : labels) {
             if (!line.contains(l.label))
                 continue;

@@ -31,7 +31,10 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         {"Document1", u"Document1"_s},
         {"Slide 1", u"Slide 1"_s},
         {"placeholder", u"New pdf document"_s},
-        {"a scanner's stamp", u"Scanned document"_s},
+        {"a scanner's stamp", u"Scanned Document"_s},
+        {"a numbered scan", u"Scan 0012"_s},
+        {"a bare scan", u"Scan"_s},
+        {"a bare document", u"Document"_s},
         {"a path with a drive letter", u"C:\\Documents and Settings\\Alexis\\Desktop\\qtree.dvi"_s},
         {"a DVI file", u"C:/d/df/tex/SAMPLE.DVI"_s},
         {"a file name", u"report.tex"_s},
@@ -48,6 +51,10 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         EXPECT_TRUE(IsJunkTitle(c.title, Made(c.title))) << c.what;
     EXPECT_TRUE(IsJunkTitle(u"LaTeX with hyperref"_s, Made(u"LaTeX with hyperref"_s, u"LaTeX with hyperref"_s)));
     EXPECT_TRUE(IsJunkTitle(u"pdfTeX-1.40.24"_s, Made(u"x"_s, {}, u"pdfTeX-1.40.24"_s)));
+    DocumentInfo byName = Made(u"Ann Example"_s);
+    byName.author = u"Ann  Example"_s;
+    EXPECT_TRUE(IsJunkTitle(byName.title, byName)) << "the author's name";
+    EXPECT_FALSE(IsJunkTitle(u"Scanning Tunnelling Microscopy"_s, byName));
 
     for (const QString& good : {u"The Not So Short Introduction to LaTeX"_s, u"X11 fonts"_s,
                                 u"Gestaltung von Formularen"_s, u"日本語の文書"_s, u"Humboldt-Universität zu Berlin"_s})
@@ -81,6 +88,19 @@ PageLine Line(const QString& text, double size, double top, double left = 72)
     return l;
 }
 
+// A line whose last word is a footnote's mark set raised and a little smaller, as typesetters do.
+PageLine WithRaisedMark(const QString& text, const QString& mark, double size, double top)
+{
+    PageLine l = Line(text + u' ' + mark, size, top);
+    for (PageWord& w : l.words) {
+        w.yMin = top;
+        w.yMax = top + size;
+    }
+    l.words.last().yMin = top - 0.3 * size;
+    l.words.last().yMax = top + 0.6 * size;
+    return l;
+}
+
 QList<PageLine> Body(double top, int count = 8)
 {
     QList<PageLine> lines;
@@ -103,6 +123,9 @@ TEST(PageTitle, FindsTheHeading)
                          Line(u"Version 2.1"_s, 14, 170)} +
              Body(220),
          u"A Gentle Guide to Typesetting Music"_s, u"A Gentle Guide to"_s},
+        {"a title set loosely, its lines one and a half sizes apart",
+         QList<PageLine>{Line(u"Example Database"_s, 24, 100), Line(u"Getting Started"_s, 24, 160)} + Body(240),
+         u"Example Database Getting Started"_s, u"Example Database"_s},
         {"a running head above the title",
          QList<PageLine>{Line(u"Journal of Examples 12 (2020) 1-9"_s, 8, 30), Line(u"On the Names of Files"_s, 18, 90)} +
              Body(140),
@@ -120,6 +143,23 @@ TEST(PageTitle, FindsTheHeading)
          u"Specimen of Serif Roman"_s, u"Specimen of Serif Roman"_s},
         {"a footnote's mark and ligatures", QList<PageLine>{Line(u"The Bulgarian de\uFB01nition \uFB01le\u2217"_s, 20, 80)} + Body(150),
          u"The Bulgarian definition file"_s, u"The Bulgarian definition file"_s},
+        {"a footnote's digit set raised after the title",
+         QList<PageLine>{WithRaisedMark(u"A New Hashing Package for UNIX"_s, u"1"_s, 20, 80)} + Body(150),
+         u"A New Hashing Package for UNIX"_s, u"A New Hashing Package for UNIX"_s},
+        {"a date in the title's size below it is not joined",
+         QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"March 12, 2024"_s, 24, 128)} + Body(220),
+         u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
+        {"a version line in the title's size below it is not joined",
+         QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"Version 3.2.1"_s, 24, 128)} + Body(220),
+         u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
+        {"a line that only begins with a version still names",
+         QList<PageLine>{Line(u"The Module Extension,"_s, 24, 100), Line(u"version 0.2: An Addendum to the Report"_s, 24, 128)} +
+             Body(220),
+         u"The Module Extension, version 0.2: An Addendum to the Report"_s, u"The Module Extension,"_s},
+        {"a build's hash in the title's size below it is not joined",
+         QList<PageLine>{Line(u"File Renaming Handbook"_s, 24, 100), Line(u"build 3f9c2ab 2024-03-12"_s, 24, 128)} +
+             Body(220),
+         u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
         {"a word broken over two lines", QList<PageLine>{Line(u"Documen-"_s, 20, 80), Line(u"tation"_s, 20, 104)} + Body(150),
          u"Documentation"_s, u"Documen-"_s},
         {"a page in one size: no heading, the first line serves",

@@ -124,6 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
          Fields({{&D::author, u"after"_s}, {&D::title, u"indented elsewhere"_s}})},
     }));
 
+TEST(ParseInfo, TellsWhetherAnXmpPacketIsThere)
+{
+    EXPECT_FALSE(ParseDocumentInfo(u"Title:   A\nMetadata Stream: no\nPages:   2\n"_s, {}).metadataStream);
+    EXPECT_TRUE(ParseDocumentInfo(u"Metadata Stream: yes\n"_s, {}).metadataStream);
+    // An older tool that does not say is read as if a packet might be there.
+    EXPECT_TRUE(ParseDocumentInfo(u"Title:   A\n"_s, {}).metadataStream);
+    EXPECT_EQ(ParseDocumentInfo(u"Title:   A\nMetadata Stream: no\n"_s, {}).title, u"A"_s);
+}
+
 struct DateCase
 {
     QString text;
