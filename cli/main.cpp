@@ -43,7 +43,7 @@ enum Exit
 };
 
 const char kSynopsis[] = "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--jobs N] "
-                         "[--execute] [--json] PATH...\n"
+                         "[--number-duplicates] [--execute] [--json] PATH...\n"
                          "   or: pendrel-cli --apply PLAN [--no-journal]\n"
                          "   or: pendrel-cli --undo [ID] [--json] [--no-journal]\n"
                          "   or: pendrel-cli --history\n";
@@ -63,6 +63,8 @@ const char kHelp[] =
     "  --content POSITION LENGTH  cut each name from the PDF's text: LENGTH characters from POSITION\n"
     "  --jobs N                   run up to N tools at once (1 to 64; default: PENDREL_JOBS, else the\n"
     "                             number of processors, at most 8); the output is the same for every N\n"
+    "  --number-duplicates        give a row whose new name is held already, or taken by an earlier\n"
+    "                             row, the first free name with \" (2)\", \" (3)\" ... before \".pdf\"\n"
     "  --execute                  rename the files after the preview\n"
     "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
@@ -146,6 +148,7 @@ public:
     QList<RowOutcome> outcomes;
     QStringList titleSources; // "title_source" per row, empty where none is told
     bool journal = true;
+    bool numberDuplicates = false;
 
     int fileCount() override { return m_files.count(); }
     QString fileAt(int i) override { return m_files.at(i); }
@@ -183,6 +186,8 @@ public:
     int previewCount() override { return int(rows.size()); }
     QString previewFrom(int i) override { return rows.at(i - 1).from; }
     QString previewTo(int i) override { return rows.at(i - 1).to; }
+    void setPreviewTo(int i, const QString& to) override { rows[i - 1].to = to; }
+    bool numbersDuplicates() override { return numberDuplicates; }
 
     ProgressBar& progressBar() override { return m_bar; }
     void setBusy(bool) override {}
@@ -242,6 +247,7 @@ struct Options
     std::optional<std::pair<QString, QString>> content;
     std::optional<int> jobs;
     bool execute = false;
+    bool numberDuplicates = false;
     bool json = false;
     std::optional<QString> plan;
     std::optional<QString> undo; // the ID, empty for the newest pass
@@ -300,6 +306,8 @@ Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArra
                 throw UsageError{u"--jobs needs a whole number from 1 to "_s + QString::number(kMaxJobs)};
         } else if (a == u"--execute"_s) {
             o.execute = true;
+        } else if (a == u"--number-duplicates"_s) {
+            o.numberDuplicates = true;
         } else if (a == u"--json"_s) {
             o.json = true;
         } else if (a == u"--undo"_s) {
@@ -326,13 +334,16 @@ Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArra
         return o;
     if (o.history) {
         if (o.undo || o.plan || o.nameTemplate || o.content || o.jobs || o.execute || o.json || o.noJournal ||
+            o.numberDuplicates ||
             !o.paths.isEmpty())
             throw UsageError{u"--history takes nothing more"_s};
     } else if (o.undo) {
-        if (o.plan || o.nameTemplate || o.content || o.jobs || o.execute || !o.paths.isEmpty())
+        if (o.plan || o.nameTemplate || o.content || o.jobs || o.execute || o.numberDuplicates ||
+            !o.paths.isEmpty())
             throw UsageError{u"--undo takes only an ID, --json and --no-journal"_s};
     } else if (o.plan) {
-        if (o.nameTemplate || o.content || o.jobs || o.execute || o.json || !o.paths.isEmpty())
+        if (o.nameTemplate || o.content || o.jobs || o.execute || o.json || o.numberDuplicates ||
+            !o.paths.isEmpty())
             throw UsageError{u"--apply takes only the plan and --no-journal"_s};
     } else if (o.paths.isEmpty()) {
         throw UsageError{u"no PATH given"_s};
@@ -502,6 +513,7 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     } else {
         host.nameTemplate = o.nameTemplate.value_or(u"%Title%"_s);
     }
+    host.numberDuplicates = o.numberDuplicates;
 
     const PreviewResult result = RunPreview(host, context);
     if (result.quit)

@@ -16,8 +16,10 @@
 
 class DesktopShell;
 class FileDialogs;
+class DuplicateNumbering;
 class FileListView;
 class Messenger;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -80,6 +82,7 @@ public:
     QLineEdit* Text2 = nullptr;
     QLineEdit* Text3 = nullptr;
     QComboBox* Combo1 = nullptr;
+    QCheckBox* Check1 = nullptr; // number rows whose new name is held
     TextProgressBar* ProgressBar1 = nullptr;
 
 protected:
@@ -130,6 +133,7 @@ private:
     BusyState m_busy;
     std::optional<WindowPointer> m_pointer;
     NumericBoxCheck m_numericCheck;
+    DuplicateNumbering* m_duplicates = nullptr; // owned by Frame1
     QString m_lastFolder;
     std::unique_ptr<WindowPassHost> m_host;
     ResultCache m_ownCache;

@@ -4,6 +4,7 @@
 #include "ui/filelistview.h"
 #include "ui/form1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -103,6 +104,17 @@ QString WindowPassHost::previewTo(int i)
 {
     m_rows.flush();
     return m_form.ListView2->topLevelItem(i - 1)->text(1);
+}
+
+void WindowPassHost::setPreviewTo(int i, const QString& to)
+{
+    m_rows.flush();
+    m_form.ListView2->topLevelItem(i - 1)->setText(1, to);
+}
+
+bool WindowPassHost::numbersDuplicates()
+{
+    return m_form.Check1->isChecked();
 }
 
 void WindowPassHost::setBusy(bool busy)
