@@ -195,6 +195,9 @@ void Form1::buildControls()
     m_duplicates = new DuplicateNumbering(Frame1, m_settings);
     Check1 = m_duplicates->box();
     Place(Check1, 3960, 0, 3615, 240);
+    // As wide as its text, right-aligned with the template box, so the frame's line runs on.
+    const int checkWidth = std::min(Check1->sizeHint().width(), Check1->width());
+    Check1->setGeometry(Check1->geometry().right() + 1 - checkWidth, Check1->y(), checkWidth, Check1->height());
     // The window opens in template mode until the stored choice is restored.
     Label3->hide();
     Text2->hide();
