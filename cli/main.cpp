@@ -45,7 +45,7 @@ enum Exit
 };
 
 const char kSynopsis[] = "Usage: pendrel-cli [--template TEXT | --content POSITION LENGTH] [--jobs N] "
-                         "[--execute] [--json] PATH...\n"
+                         "[--ocr [--ocr-lang LANGS]] [--number-duplicates] [--execute] [--json] PATH...\n"
                          "   or: pendrel-cli --apply PLAN [--no-journal]\n"
                          "   or: pendrel-cli --undo [ID] [--json] [--no-journal]\n"
                          "   or: pendrel-cli --history\n";
@@ -69,6 +69,8 @@ const char kHelp[] =
     "                             Tesseract; what it reads is kept in $XDG_CACHE_HOME/pendrel/ocr\n"
     "  --ocr-lang LANGS           Tesseract languages for --ocr, such as eng+deu (default: English\n"
     "                             and the locale's language when its pack is installed)\n"
+    "  --number-duplicates        give a row whose new name is held already, or taken by an earlier\n"
+    "                             row, the first free name with \" (2)\", \" (3)\" ... before \".pdf\"\n"
     "  --execute                  rename the files after the preview\n"
     "  --json                     print the preview as a JSON array of {\"from\", \"to\"} objects\n"
     "  --apply PLAN               rename the rows of PLAN, a file in the preview's own form (\"-\" reads\n"
@@ -155,6 +157,7 @@ public:
     QStringList titleSources; // "title_source" per row, empty where none is told
     QStringList textSources;  // "text_source" per row, "ocr" where OCR read the text
     bool journal = true;
+    bool numberDuplicates = false;
 
     int fileCount() override { return m_files.count(); }
     QString fileAt(int i) override { return m_files.at(i); }
@@ -200,6 +203,8 @@ public:
     int previewCount() override { return int(rows.size()); }
     QString previewFrom(int i) override { return rows.at(i - 1).from; }
     QString previewTo(int i) override { return rows.at(i - 1).to; }
+    void setPreviewTo(int i, const QString& to) override { rows[i - 1].to = to; }
+    bool numbersDuplicates() override { return numberDuplicates; }
 
     ProgressBar& progressBar() override { return m_bar; }
     void setBusy(bool) override {}
@@ -259,6 +264,7 @@ struct Options
     std::optional<std::pair<QString, QString>> content;
     std::optional<int> jobs;
     bool execute = false;
+    bool numberDuplicates = false;
     bool json = false;
     std::optional<QString> plan;
     std::optional<QString> undo; // the ID, empty for the newest pass
@@ -325,6 +331,8 @@ Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArra
                 throw UsageError{ok.failure().reason};
         } else if (a == u"--execute"_s) {
             o.execute = true;
+        } else if (a == u"--number-duplicates"_s) {
+            o.numberDuplicates = true;
         } else if (a == u"--json"_s) {
             o.json = true;
         } else if (a == u"--undo"_s) {
@@ -355,13 +363,16 @@ Options parseArguments(const QStringList& args, const QHash<qsizetype, QByteArra
         throw UsageError{u"--ocr goes with a preview only"_s};
     if (o.history) {
         if (o.undo || o.plan || o.nameTemplate || o.content || o.jobs || o.execute || o.json || o.noJournal ||
+            o.numberDuplicates ||
             !o.paths.isEmpty())
             throw UsageError{u"--history takes nothing more"_s};
     } else if (o.undo) {
-        if (o.plan || o.nameTemplate || o.content || o.jobs || o.execute || !o.paths.isEmpty())
+        if (o.plan || o.nameTemplate || o.content || o.jobs || o.execute || o.numberDuplicates ||
+            !o.paths.isEmpty())
             throw UsageError{u"--undo takes only an ID, --json and --no-journal"_s};
     } else if (o.plan) {
-        if (o.nameTemplate || o.content || o.jobs || o.execute || o.json || !o.paths.isEmpty())
+        if (o.nameTemplate || o.content || o.jobs || o.execute || o.json || o.numberDuplicates ||
+            !o.paths.isEmpty())
             throw UsageError{u"--apply takes only the plan and --no-journal"_s};
     } else if (o.paths.isEmpty()) {
         throw UsageError{u"no PATH given"_s};
@@ -547,6 +558,7 @@ int preview(const Options& o, CliHost& host, const PassContext& context, VectorF
     } else {
         host.nameTemplate = o.nameTemplate.value_or(u"%Title%"_s);
     }
+    host.numberDuplicates = o.numberDuplicates;
 
     const PreviewResult result = RunPreview(host, context);
     if (result.quit)

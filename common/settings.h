@@ -47,3 +47,7 @@ private:
     bool m_failWrites = false;
     bool m_failureShown = false;
 };
+
+// Whether the preview numbers rows whose new name is held ("1") or leaves them their old names
+// (anything else, and the default).
+inline constexpr char16_t kNumberDuplicatesKey[] = u"NumberDuplicates";

@@ -13,6 +13,7 @@
 #include "engine/tools/toolfetch.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
+#include "ui/duplicatenumbering.h"
 #include "ui/filelistview.h"
 #include "ui/form1guard.h"
 #include "ui/helpkey.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -201,6 +203,13 @@ void Form1::buildControls()
     Place(Combo1, 240, 720, 5655, 345);
     button(PushButton1, "PushButton1", u"2. Add"_s, Frame1);
     Place(PushButton1, 6000, 720, 1560, 345);
+    // On the frame's top line, right of its caption: every designed control keeps its place.
+    m_duplicates = new DuplicateNumbering(Frame1, m_settings);
+    Check1 = m_duplicates->box();
+    Place(Check1, 3960, 0, 3615, 240);
+    // As wide as its text, right-aligned with the template box, so the frame's line runs on.
+    const int checkWidth = std::min(Check1->sizeHint().width(), Check1->width());
+    Check1->setGeometry(Check1->geometry().right() + 1 - checkWidth, Check1->y(), checkWidth, Check1->height());
     // The window opens in template mode until the stored choice is restored.
     Label3->hide();
     Text2->hide();
@@ -277,6 +286,8 @@ void Form1::buildControls()
                                       PushButton1, PushButton2, PushButton4, PushButton8};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // Added after the designed order, which stays as it was.
+    setTabOrder(PushButton8, Check1);
     ListView1->setFocus();
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });

@@ -17,10 +17,12 @@
 
 class DesktopShell;
 class FileDialogs;
+class DuplicateNumbering;
 class FileListView;
 class CancellableEvents;
 class OcrControls;
 class Messenger;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -94,6 +96,7 @@ public:
     QLineEdit* Text2 = nullptr;
     QLineEdit* Text3 = nullptr;
     QComboBox* Combo1 = nullptr;
+    QCheckBox* Check1 = nullptr; // number rows whose new name is held
     TextProgressBar* ProgressBar1 = nullptr;
     // Not in the form's design: what the last preview or pass came to, and a way out of a pass.
     StatusLine* StatusLine1 = nullptr;
@@ -155,6 +158,7 @@ private:
     BusyState m_busy;
     std::optional<WindowPointer> m_pointer;
     NumericBoxCheck m_numericCheck;
+    DuplicateNumbering* m_duplicates = nullptr; // owned by Frame1
     QString m_lastFolder;
     std::unique_ptr<WindowPassHost> m_host;
     ResultCache m_ownCache;

@@ -17,7 +17,7 @@ WindowLayout::WindowLayout(Form1& form) : m_form(form), m_designed(form.size())
     for (QWidget* w : std::initializer_list<QWidget*>{
              form.PushButton8, form.ListView1, form.PushButton6, form.PushButton7, form.PushButton2,
              form.PushButton4, form.Frame1, form.PushButton3, form.ListView2, form.PushButton5,
-             form.ProgressBar1, form.Ocr, form.Text1, form.Combo1, form.PushButton1})
+             form.ProgressBar1, form.Ocr, form.Text1, form.Combo1, form.PushButton1, form.Check1})
         m_places.insert(w, w->geometry());
 }
 
@@ -54,6 +54,7 @@ void WindowLayout::apply(QSize size)
     place(m_form.Text1, 0, 0, dw, 0);
     place(m_form.Combo1, 0, 0, dw, 0);
     place(m_form.PushButton1, dw, 0, 0, 0);
+    place(m_form.Check1, dw, 0, 0, 0);
     place(m_form.PushButton3, 0, list1, dw, 0);
 
     const bool status = !m_form.StatusLine1->isHidden();

@@ -6,6 +6,7 @@
 #include "ui/form1.h"
 #include "ui/statusline.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
@@ -162,6 +163,17 @@ QString WindowPassHost::previewTo(int i)
 {
     m_rows.flush();
     return m_form.ListView2->to(i);
+}
+
+void WindowPassHost::setPreviewTo(int i, const QString& to)
+{
+    m_rows.flush();
+    m_form.ListView2->topLevelItem(i - 1)->setText(1, to);
+}
+
+bool WindowPassHost::numbersDuplicates()
+{
+    return m_form.Check1->isChecked();
 }
 
 void WindowPassHost::setBusy(bool busy)

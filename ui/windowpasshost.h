@@ -44,6 +44,8 @@ public:
     int previewCount() override;
     QString previewFrom(int i) override;
     QString previewTo(int i) override;
+    void setPreviewTo(int i, const QString& to) override;
+    bool numbersDuplicates() override;
     ProgressBar& progressBar() override { return m_progress; }
     void setBusy(bool busy) override;
     void setPreviewOutcomes(const QList<RowOutcome>& outcomes) override;

@@ -23,17 +23,10 @@ int unitBytes(QChar c)
 }
 } // namespace
 
-QString FitName(const QString& name, qsizetype maxBytes)
+namespace {
+// The base cut to at most budget bytes (see FitName).
+QString fitBase(const QString& base, qsizetype budget)
 {
-    if (maxBytes <= 0 || QFile::encodeName(name).size() <= maxBytes)
-        return name;
-    const bool hasExtension = name.endsWith(kExtension);
-    const QString extension = hasExtension ? kExtension : QString();
-    const QString base = hasExtension ? name.chopped(kExtension.size()) : name;
-    const qsizetype budget = maxBytes - QFile::encodeName(extension).size();
-    if (budget <= 0)
-        return name;
-
     // The last character boundary (a letter stays with its accents) within the budget.
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, base);
     qsizetype cut = 0;
@@ -60,7 +53,32 @@ QString FitName(const QString& name, qsizetype maxBytes)
         kept.chop(1);
     if (kept.isEmpty())
         kept = u"No_Name"_s;
-    return kept + extension;
+    return kept;
+}
+} // namespace
+
+QString FitName(const QString& name, qsizetype maxBytes)
+{
+    if (maxBytes <= 0 || QFile::encodeName(name).size() <= maxBytes)
+        return name;
+    const bool hasExtension = name.endsWith(kExtension);
+    const QString extension = hasExtension ? kExtension : QString();
+    const QString base = hasExtension ? name.chopped(kExtension.size()) : name;
+    const qsizetype budget = maxBytes - QFile::encodeName(extension).size();
+    if (budget <= 0)
+        return name;
+    return fitBase(base, budget) + extension;
+}
+
+QString NumberedName(const QString& name, int n, qsizetype maxBytes)
+{
+    const bool hasExtension = name.endsWith(kExtension);
+    const QString base = hasExtension ? name.chopped(kExtension.size()) : name;
+    const QString tail = u" ("_s + QString::number(n) + u')' + (hasExtension ? kExtension : QString());
+    const qsizetype budget = maxBytes - QFile::encodeName(tail).size();
+    if (maxBytes <= 0 || QFile::encodeName(base).size() <= budget || budget <= 0)
+        return base + tail;
+    return fitBase(base, budget) + tail;
 }
 
 QString FitToFolder(const QString& target, NameLimits& limits)
@@ -69,4 +87,10 @@ QString FitToFolder(const QString& target, NameLimits& limits)
     const QString name = FileNameOfPath(target);
     const QString fitted = FitName(name, limits.bytes(folder));
     return fitted == name ? target : folder + fitted;
+}
+
+QString NumberedInFolder(const QString& target, int n, NameLimits& limits)
+{
+    const QString folder = FolderOfPath(target);
+    return folder + NumberedName(FileNameOfPath(target), n, limits.bytes(folder));
 }

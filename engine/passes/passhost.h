@@ -34,6 +34,11 @@ public:
     virtual int previewCount() = 0;
     virtual QString previewFrom(int i) = 0;
     virtual QString previewTo(int i) = 0;
+    // A row's new name, changed once the preview has judged every row.
+    virtual void setPreviewTo(int i, const QString& to) = 0;
+    // Whether a row whose new name is held already, or taken by an earlier row, gets " (2)",
+    // " (3)" … instead of keeping its old name.
+    virtual bool numbersDuplicates() { return false; }
 
     virtual ProgressBar& progressBar() = 0;
     // A pass is at work (the window shows the hourglass) or at rest again.

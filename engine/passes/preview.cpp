@@ -14,6 +14,7 @@
 #include "engine/passes/passcontext.h"
 #include "engine/passes/passhost.h"
 #include "engine/passes/passsteps.h"
+#include "engine/plan/numbering.h"
 #include "engine/plan/outcome.h"
 #include "engine/tools/pdftools.h"
 #include "engine/tools/toolfetch.h"
@@ -107,7 +108,19 @@ private:
             rows.reserve(n);
             for (int i = 1; i <= n; ++i)
                 rows.append({m_host.previewFrom(i), m_host.previewTo(i)});
-            m_host.setPreviewOutcomes(PredictOutcomes(rows));
+            if (!m_host.numbersDuplicates()) {
+                m_host.setPreviewOutcomes(PredictOutcomes(rows));
+                return;
+            }
+            // The numbers are decided here, so the rows show the names the rename pass will give.
+            const QList<RowOutcome> outcomes = PredictNumbered(rows, [this](const QString& target, int k) {
+                return NumberedInFolder(target, k, m_nameLimits);
+            });
+            for (int i = 1; i <= n; ++i) {
+                if (rows.at(i - 1).to != m_host.previewTo(i))
+                    m_host.setPreviewTo(i, rows.at(i - 1).to);
+            }
+            m_host.setPreviewOutcomes(outcomes);
         });
     }
 

@@ -56,6 +56,7 @@ public:
     QString position;
     QString length;
     QList<std::pair<QString, QString>> rows;
+    bool numberDuplicates = false;
 
     QStringList log;
     QStringList messages; // texts only, in order
@@ -112,6 +113,8 @@ public:
         return rows.at(i - 1).first;
     }
     QString previewTo(int i) override { return rows.at(i - 1).second; }
+    void setPreviewTo(int i, const QString& to) override { rows[i - 1].second = to; }
+    bool numbersDuplicates() override { return numberDuplicates; }
 
     ProgressBar& progressBar() override { return *this; }
     // Logged as the window's pointer values: 11 the hourglass, 0 at rest.

@@ -8,9 +8,12 @@
 #include "ui/boxmessenger.h"
 #include "ui/filelistview.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -201,3 +204,44 @@ TEST_F(WindowPassTest, SampleFilesLoadOnceAndTheFolderOpensOnYes)
 }
 
 } // namespace
+
+TEST_F(WindowPassTest, TheNumberingBoxIsStoredAndNumbersThePreview)
+{
+    const QString a = MakeTextPdf(scratch, u"in/a.pdf"_s, u"Annual Report"_s);
+    const QString b = MakeTextPdf(scratch, u"in/b.pdf"_s, u"Annual Report"_s);
+    const QString folder = scratch.file(u"in"_s);
+    w->ListView1->append(a);
+    w->ListView1->append(b);
+    w->show();
+
+    // It sits on the frame's top line, clear of every designed control.
+    ASSERT_NE(w->Check1, nullptr);
+    EXPECT_EQ(w->Check1->parentWidget(), w->Frame1);
+    for (QWidget* other : std::initializer_list<QWidget*>{w->Label1, w->Text1, w->Label3, w->Text2, w->Label4,
+                                                          w->Text3, w->Combo1, w->PushButton1})
+        EXPECT_FALSE(w->Check1->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    EXPECT_FALSE(w->Check1->isChecked());
+
+    QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+    ASSERT_EQ(w->passHost().previewCount(), 2);
+    EXPECT_EQ(w->passHost().previewTo(2), folder + u"/Annual Report.pdf"_s);
+
+    QTest::mouseClick(w->Check1, Qt::LeftButton);
+    EXPECT_EQ(settings.get(u"NumberDuplicates"_s, {}), u"1"_s);
+    QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+    ASSERT_EQ(w->passHost().previewCount(), 2);
+    EXPECT_EQ(w->passHost().previewTo(1), folder + u"/Annual Report.pdf"_s);
+    EXPECT_EQ(w->passHost().previewTo(2), folder + u"/Annual Report (2).pdf"_s);
+    EXPECT_TRUE(answerer.seen.isEmpty()) << seenTexts().join(u'|').toStdString();
+
+    // The rename pass gives the names the preview shows.
+    QTest::mouseClick(w->PushButton5, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/Annual Report (2).pdf"_s));
+    EXPECT_FALSE(QFileInfo::exists(b));
+
+    // A window opened later finds the box as it was left.
+    WindowUnderTest again{settings};
+    EXPECT_TRUE(again->Check1->isChecked());
+    QTest::mouseClick(again->Check1, Qt::LeftButton);
+    EXPECT_EQ(settings.get(u"NumberDuplicates"_s, {}), u"0"_s);
+}

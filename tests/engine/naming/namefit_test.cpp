@@ -82,3 +82,30 @@ TEST(FitToFolder, AsksTheFoldersOwnLimit)
     EXPECT_EQ(FitToFolder(folder + u"short.pdf"_s, limits), folder + u"short.pdf"_s);
 }
 } // namespace
+
+TEST(NumberedName, SetsTheNumberBeforeTheExtensionAndStillFits)
+{
+    struct Case
+    {
+        QString name;
+        int n;
+        qsizetype maxBytes;
+        QString expected;
+    };
+    const QString e = u"\u00e9"_s; // two bytes
+    const QList<Case> cases = {
+        {u"Report.pdf"_s, 2, 255, u"Report (2).pdf"_s},
+        {u"Report.pdf"_s, 12, 255, u"Report (12).pdf"_s},
+        {u"Report"_s, 3, 255, u"Report (3)"_s}, // no extension: the number goes last
+        {u"Quarterly results are in.pdf"_s, 2, 28, u"Quarterly results (2).pdf"_s}, // back to the space
+        {u"ABCDEFGHIJ.pdf"_s, 2, 14, u"ABCDEF (2).pdf"_s},                      // cut inside a word
+        {e.repeated(5) + u".pdf"_s, 2, 13, e.repeated(2) + u" (2).pdf"_s}, // never half a character
+        {u"Report.pdf"_s, 2, 0, u"Report (2).pdf"_s},                          // no limit known
+    };
+    for (const Case& c : cases) {
+        const QString got = NumberedName(c.name, c.n, c.maxBytes);
+        EXPECT_EQ(got, c.expected) << c.name.toStdString();
+        if (c.maxBytes > 0)
+            EXPECT_LE(QFile::encodeName(got).size(), c.maxBytes) << c.name.toStdString();
+    }
+}
