@@ -37,6 +37,11 @@ QString PreviewListView::to(int row) const
     return m_rows->text(row - 1, 1);
 }
 
+void PreviewListView::setTo(int row, const QString& to)
+{
+    m_rows->setText(row - 1, 1, to);
+}
+
 void PreviewListView::setHeaderLabels(const QStringList& labels)
 {
     m_rows->setHeaderLabels(labels);

@@ -24,6 +24,7 @@ public:
     int rowCount() const;
     QString from(int row) const; // from 1
     QString to(int row) const;
+    void setTo(int row, const QString& to); // from 1
     void setHeaderLabels(const QStringList& labels);
     void clear();
 

@@ -5,6 +5,7 @@
 #include "ui/ocrcontrols.h"
 #include "ui/statusline.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>

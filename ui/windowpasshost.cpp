@@ -168,7 +168,7 @@ QString WindowPassHost::previewTo(int i)
 void WindowPassHost::setPreviewTo(int i, const QString& to)
 {
     m_rows.flush();
-    m_form.ListView2->topLevelItem(i - 1)->setText(1, to);
+    m_form.ListView2->setTo(i, to);
 }
 
 bool WindowPassHost::numbersDuplicates()
