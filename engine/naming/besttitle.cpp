@@ -582,6 +582,16 @@ bool MetadataTitlePasses(const DocumentInfo& info)
     return InfoTitlePasses(info) || !IsJunkTitle(info.xmpTitle, info);
 }
 
+namespace {
+// A line of the page may end its sentence; the name should not carry the stop into ".pdf".
+QString WithoutClosingStop(QString text)
+{
+    if (text.endsWith(u'.') && !text.endsWith(u".."_s))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
 BestTitle ChooseBestTitle(const DocumentInfo& info)
 {
     if (!IsJunkTitle(info.title, info))
@@ -589,8 +599,8 @@ BestTitle ChooseBestTitle(const DocumentInfo& info)
     if (!IsJunkTitle(info.xmpTitle, info))
         return {SimplifiedTitle(RepairMojibake(info.xmpTitle)), TitleSource::Xmp};
     if (!info.pageHeading.isEmpty())
-        return {info.pageHeading, TitleSource::Heading};
+        return {WithoutClosingStop(info.pageHeading), TitleSource::Heading};
     if (!info.pageLine.isEmpty())
-        return {info.pageLine, TitleSource::Line};
+        return {WithoutClosingStop(info.pageLine), TitleSource::Line};
     return {};
 }

@@ -217,6 +217,11 @@ TEST(BestTitle, TakesTheFirstSourceThatPasses)
     info = Made({});
     info.pageLine = u"Line"_s;
     EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Line);
+    // A page's sentence gives up its closing stop, not an ellipsis.
+    info.pageLine = u"A page without any document information."_s;
+    EXPECT_EQ(ChooseBestTitle(info).text, u"A page without any document information"_s);
+    info.pageLine = u"To be continued..."_s;
+    EXPECT_EQ(ChooseBestTitle(info).text, u"To be continued..."_s);
     EXPECT_EQ(ChooseBestTitle(Made({})).source, TitleSource::None);
     EXPECT_EQ(TargetPath(u"/f/"_s, ExpandTemplate(u"%BestTitle%"_s, {PathFields(u"/f/a.pdf"_s), Made({}), 1})),
               u"/f/No_Name.pdf"_s);
