@@ -151,6 +151,8 @@ const RE& StampPattern()
         "|r graphics output|book\\d*|new pdf document.*|no title|title|titel|sans titre|unbenannt.*"
         "|ohne titel|diapositive\\s*\\d+|folie\\s*\\d+|layout\\s*\\d+|page\\s*\\d+|blank|unknown|default"
         "|template|print|test|draft|pdf|none|null|\\(?anonymous\\)?"
+        "|overleaf example|lorem ipsum.*|(insert |enter )?(your )?(paper |document |thesis |article )?title( here)?"
+        "|title of (the |your )?(paper|document|article|thesis|report)|(sample|example|my) document"
         "|scan(ned)?(\\s+(document|image|file|page|pdf))?[-_ ]?\\d*)$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
@@ -298,6 +300,7 @@ struct Line
     double right;
     bool usable;
     bool margin; // in the top or bottom strip where running heads and page numbers sit
+    bool lead;   // a label ending in a colon that can open a title ("CVS II:")
 };
 
 bool SameSize(double a, double b)
@@ -390,6 +393,10 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
             return true;
     if (IsIdentifier(t))
         return true;
+    // A person's name with its middle initial ("Thaddeus H. Black") names the writer.
+    static const RE person(u"^\\p{Lu}\\p{Ll}+\\s+(\\p{Lu}\\.\\s*)+\\p{Lu}\\p{Ll}+$"_s, RE::UseUnicodePropertiesOption);
+    if (person.match(t).hasMatch())
+        return true;
     // One token: a job number or a file's stem rather than words.
     if (!t.contains(u' ')) {
         int letters = CountLetters(t);
@@ -412,13 +419,63 @@ const RE& DateVersionOrHash()
 {
     static const RE re(
         u"^((version|release|revision|rev\\.|edition)\\s*\\d[\\w.-]*"
-        "|.*\\b\\d{4}-\\d{2}-\\d{2}\\b.*"
+        "|.*\\b\\d{4}-\\d{1,2}-\\d{1,2}\\b.*"
+        "|\\d{1,2}[-./ ]\\s*(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?[-./ ]\\s*\\d{2,4}"
+        "|\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}"
         "|.*\\b(?=[0-9a-f]*\\d)(?=[0-9a-f]*[a-f])[0-9a-f]{7,40}\\b.*"
         "|(\\w+,?\\s+)?(\\d{1,2}\\.?\\s+)?(january|february|march|april|may|june|july|august|september"
         "|october|november|december|jan|feb|mar|apr|jun|jul|aug|sep|sept|oct|nov|dec)\\.?\\s+"
         "(\\d{1,2}(st|nd|rd|th)?,?\\s+)?\\d{4})$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
+}
+
+// Names of people, two or more ("Ric Hilderink, Thorsten Grötker"): the authors under a title.
+bool IsNameList(const QString& text)
+{
+    static const RE re(
+        u"^(\\p{Lu}[\\p{Ll}'\u2019-]+(\\s+(\\p{Lu}\\.|\\p{Lu}[\\p{Ll}'\u2019-]+)){1,2}[\\d*\u2217\u2020\u2021]*"
+        "(\\s*(,|\\band\\b|&|\\bund\\b|\\bet\\b)\\s*|$)){2,}$"_s,
+        RE::UseUnicodePropertiesOption);
+    return re.match(text).hasMatch();
+}
+
+// A line under a title that says who paid for the work or when and in which version it was set.
+bool EndsTitleBlock(const QString& text)
+{
+    static const RE funding(u"\\b(grant|funded|funding|sponsored by|supported by)\\b"_s,
+                            RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
+    static const RE dashes(u"^[\\s\\p{Pd}\\p{Ps}]+|[\\s\\p{Pd}\\p{Pe}]+$"_s, RE::UseUnicodePropertiesOption);
+    const QString bare = QString(text).remove(dashes);
+    // A bare version ("V3.5") set in the title block reads as part of the title.
+    static const RE version(u"^v?\\d+(\\.\\d+)+[a-z]?$"_s, RE::CaseInsensitiveOption);
+    return DateVersionOrHash().match(bare).hasMatch() || (IsIdentifier(bare) && !version.match(bare).hasMatch()) ||
+           funding.match(text).hasMatch() || IsNameList(text);
+}
+
+// A title line cannot end on "with" or "for": the next line goes on with it, whatever its size.
+bool EndsOnJoiner(const QString& text)
+{
+    static const RE re(u"\\b(with|for|of|to|and|the|a|an|in|on|from|by|und|f\u00fcr|mit|der|die|das|von|zum|zur"
+                       "|de|la|le|les|des|du|et|pour|sur|en|del|el|los|las|y|per|di|e)$"_s,
+                       RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
+    return re.match(text).hasMatch();
+}
+
+// What kind of document a heading names, set under a product's name ("User Manual").
+bool IsDocumentKind(const QString& text)
+{
+    static const RE re(
+        u"^(((the\\s+)?(user|users|user's|user\u2019s|users'|users\u2019|reference|programmer's|programmer\u2019s"
+        "|programmers'?|installation|install|administrator's|administrator\u2019s|admin|quick\\s*start|getting started"
+        "|developer's|developer\u2019s|developers'?|owner's|owner\u2019s|technical|operator's|operator\u2019s|release"
+        "|training|reference and user)\\s+)?(manual|guide|handbook|documentation|reference|tutorial|primer|cookbook"
+        "|notes|overview|instructions)"
+        "|benutzerhandbuch|handbuch|anleitung|bedienungsanleitung|dokumentation|benutzeranleitung"
+        "|manuel( de l'utilisateur| d'utilisation| de r\u00e9f\u00e9rence)?|guide de l'utilisateur"
+        "|manual( de usuario| del usuario| de referencia| de ayuda| do usu\u00e1rio)?|gu\u00eda del usuario)$"_s,
+        RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
+    return re.match(text).hasMatch();
 }
 
 // A footnote's mark set raised after a word ("UNIX¹") is no part of the line's text.
@@ -433,7 +490,9 @@ PageLine WithoutRaisedMarks(const PageLine& line)
         const PageWord& w = line.words[i];
         const bool raised = w.yMax > w.yMin && baseline - w.yMax > 0.25 * line.size &&
                             w.yMax - w.yMin <= line.size && w.text.size() <= 2;
-        if (!(raised && i > 0))
+        // One that runs into the next word is a logo's letter, as the A of LaTeX is set.
+        const bool touchesNext = i + 1 < line.words.size() && line.words[i + 1].xMin - w.xMax < 0.06 * line.size;
+        if (!(raised && i > 0 && !touchesNext))
             out.words.append(w);
     }
     if (out.words.size() == line.words.size())
@@ -462,8 +521,10 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             pageHeight > 0 && (p.yMax < pageHeight * 0.07 || p.yMin > pageHeight * 0.93);
         // Text set upright across the page (an axis label) is drawn, not a heading.
         const bool vertical = p.yMax - p.yMin > 1.5 * (p.xMax - p.xMin) && text.size() > 1;
+        const bool usable = CouldName(text) && !vertical;
+        const bool lead = !usable && !vertical && text.endsWith(u':') && CouldName(text.chopped(1));
         lines.append({text, vertical ? std::min(p.size, p.xMax - p.xMin) : p.size, p.yMin, p.yMax, p.xMin,
-                      p.xMax, CouldName(text) && !vertical, margin});
+                      p.xMax, usable, margin, lead});
     }
     // Reading order top down; lines that share a baseline left to right.
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
@@ -496,6 +557,20 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             found.firstLine = l.text;
             break;
         }
+
+    // A manual page names itself in the line under NAME ("bash - GNU Bourne-Again SHell").
+    static const RE nameLine(u"^\\S+(,\\s*\\S+)*\\s+[-\u2212\u2013\u2014]+\\s+\\S.*"_s);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].text != u"NAME"_s || lines[i].margin)
+            continue;
+        const Line& next = lines[i + 1];
+        if (next.top > lines[i].top && next.top - lines[i].bottom < 3 * lines[i].size &&
+            nameLine.match(next.text).hasMatch() && LetterWeight(next.text) >= 4) {
+            found.heading = next.text;
+            return found;
+        }
+        break;
+    }
 
     // The heading: the first line in the largest text that stands out from the body, with the
     // lines of that size right below it. A sparse page (a cover) may have no body to speak of:
@@ -536,6 +611,14 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             CountLetters(lines[start - 1].text) >= 2 && lines[start].top - lines[start - 1].bottom < 1.2 * size &&
             !lines[start - 1].margin)
             --start;
+        // So does a label ending in a colon ("CVS II:"), and a smaller line that cannot end a title
+        // ("Typesetting multilingual documents with").
+        QString lead;
+        if (start > 0 && !lines[start - 1].margin && lines[start].top - lines[start - 1].bottom < 0.8 * size &&
+            lines[start].top > lines[start - 1].top &&
+            ((lines[start - 1].lead && SameSize(lines[start - 1].size, size)) ||
+             (lines[start - 1].usable && EndsOnJoiner(lines[start - 1].text) && lines[start - 1].size >= body * 1.15)))
+            lead = lines[start - 1].text;
         const Line& first = lines[start];
         QString heading = first.text;
         double bottom = first.bottom;
@@ -543,29 +626,53 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
         double left = first.left;
         double right = first.right;
         int joined = 1;
+        qsizetype last = start;
         for (qsizetype i = start + 1; i < lines.size() && joined < 4; ++i) {
             const Line& next = lines[i];
             const bool sameRow = std::abs(next.top - top) < 0.3 * size;
             const bool beside = next.left > right || next.right < left;
+            const bool close = next.top - bottom < (sameRow ? 1.6 : 1.0) * first.size;
             if (!SameSize(next.size, first.size)) {
                 if (sameRow || beside)
                     continue; // a smaller note beside the heading
-                break;
+                // A logo's letters set larger across the title block.
+                if (next.size > first.size && LetterWeight(next.text) < 4) {
+                    bottom = std::max(bottom, next.bottom);
+                    continue;
+                }
+                if (!(EndsOnJoiner(heading) && next.usable && close && next.size >= body * 1.15))
+                    break;
             }
             // Loosely set titles leave up to one and a half sizes between their lines.
             if (!sameRow && next.top - bottom > 1.6 * first.size)
                 break;
             if (!next.usable && LetterWeight(next.text) == 0)
                 continue;
-            if (DateVersionOrHash().match(next.text).hasMatch())
+            if (EndsTitleBlock(next.text) && !heading.endsWith(u','))
                 break;
             heading = JoinTitleLines(heading, next.text);
             bottom = std::max(bottom, next.bottom);
             top = next.top;
             left = std::min(left, next.left);
             right = std::max(right, next.right);
+            last = i;
             ++joined;
         }
+        // A product's name over the kind of document it is ("expEYES-17" over "User Manual").
+        if (joined == 1 && heading.count(u' ') < 2 && !IsDocumentKind(heading)) {
+            for (qsizetype i = last + 1; i < lines.size(); ++i) {
+                const Line& next = lines[i];
+                if (next.margin || next.top - bottom > 6 * size)
+                    break;
+                if (!next.usable)
+                    continue;
+                if (IsDocumentKind(next.text) && next.size >= body)
+                    heading += u' ' + next.text;
+                break;
+            }
+        }
+        if (!lead.isEmpty())
+            heading = JoinTitleLines(lead, heading);
         found.heading = heading;
         break;
     }
@@ -590,16 +697,35 @@ QString WithoutClosingStop(QString text)
         text.chop(1);
     return text;
 }
+
+// A date after the title ("DRAWxtl V5.5 March 10, 2011") or the product's name and version after a
+// dash ("massXpert User Manual - massXpert 7.0.0") tells which edition, not what the document is.
+QString WithoutEditionTail(const QString& text)
+{
+    static const RE date(
+        u"[\\s,;(]+((\\d{1,2}\\.?\\s+)?(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?\\s+"
+        "(\\d{1,2}(st|nd|rd|th)?,?\\s+)?\\d{4}|\\d{4}-\\d{1,2}-\\d{1,2})\\)?$"_s,
+        RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
+    static const RE edition(u"\\s+[-\u2013\u2014]\\s+(\\S+\\s+)?v?\\d+(\\.\\d+)+[a-z]?$"_s,
+                            RE::CaseInsensitiveOption);
+    QString out = text;
+    for (const RE* re : {&date, &edition}) {
+        const auto m = re->match(out);
+        if (m.hasMatch() && LetterWeight(out.left(m.capturedStart())) >= 4)
+            out.truncate(m.capturedStart());
+    }
+    return out;
+}
 } // namespace
 
 BestTitle ChooseBestTitle(const DocumentInfo& info)
 {
     if (!IsJunkTitle(info.title, info))
-        return {SimplifiedTitle(RepairMojibake(info.title)), TitleSource::Info};
+        return {WithoutEditionTail(SimplifiedTitle(RepairMojibake(info.title))), TitleSource::Info};
     if (!IsJunkTitle(info.xmpTitle, info))
-        return {SimplifiedTitle(RepairMojibake(info.xmpTitle)), TitleSource::Xmp};
+        return {WithoutEditionTail(SimplifiedTitle(RepairMojibake(info.xmpTitle))), TitleSource::Xmp};
     if (!info.pageHeading.isEmpty())
-        return {WithoutClosingStop(info.pageHeading), TitleSource::Heading};
+        return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
     if (!info.pageLine.isEmpty())
         return {WithoutClosingStop(info.pageLine), TitleSource::Line};
     return {};

@@ -46,6 +46,9 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         {"too short", u"A1"_s},
         {"blank", u"   "_s},
         {"broken characters", u"\uFFFD\uFFFD\uFFFD title"_s},
+        {"a template's placeholder", u"Overleaf Example"_s},
+        {"a template's prompt", u"Insert your title here"_s},
+        {"a person's name with its initial", u"Thaddeus H. Black"_s},
     };
     for (const auto& c : junk)
         EXPECT_TRUE(IsJunkTitle(c.title, Made(c.title))) << c.what;
@@ -69,6 +72,25 @@ TEST(Mojibake, RepairedOnlyWhenClearCut)
     for (const QString& kept : {u"Café au lait"_s, u"Plain ASCII"_s, u"Ã"_s, u"日本語"_s})
         EXPECT_EQ(RepairMojibake(kept), kept);
     EXPECT_EQ(ChooseBestTitle(Made(u"Humboldt-UniversitÃ¤t zu Berlin"_s)).text, u"Humboldt-Universität zu Berlin"_s);
+}
+
+TEST(BestTitle, LeavesOutTheEditionAfterTheTitle)
+{
+    const struct
+    {
+        QString title;
+        QString name;
+    } cases[] = {
+        {u"DRAWxtl V5.5 March 10, 2011"_s, u"DRAWxtl V5.5"_s},
+        {u"Field Notes (2024-03-12)"_s, u"Field Notes"_s},
+        {u"massXpert User Manual - massXpert 7.0.0"_s, u"massXpert User Manual"_s},
+        {u"Velvet Manual \u2013 version 1.1"_s, u"Velvet Manual"_s},
+        // The number is the title's own.
+        {u"Python 3.11 Tutorial"_s, u"Python 3.11 Tutorial"_s},
+        {u"SIMH Users' Guide, V3.8-1"_s, u"SIMH Users' Guide, V3.8-1"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseBestTitle(Made(c.title)).text, c.name) << c.title.toStdString();
 }
 
 PageLine Line(const QString& text, double size, double top, double left = 72)
@@ -162,6 +184,48 @@ TEST(PageTitle, FindsTheHeading)
          u"File Renaming Handbook"_s, u"File Renaming Handbook"_s},
         {"a word broken over two lines", QList<PageLine>{Line(u"Documen-"_s, 20, 80), Line(u"tation"_s, 20, 104)} + Body(150),
          u"Documentation"_s, u"Documen-"_s},
+        {"a label ending in a colon opens the title",
+         QList<PageLine>{Line(u"CVS II:"_s, 20, 100), Line(u"Parallelizing Software Development"_s, 20, 124)} + Body(200),
+         u"CVS II: Parallelizing Software Development"_s, u"Parallelizing Software Development"_s},
+        {"a smaller line that cannot end a title opens it",
+         QList<PageLine>{Line(u"Typesetting multilingual documents with"_s, 17, 100), Line(u"ANTOMEGA"_s, 21, 119)} +
+             Body(200),
+         u"Typesetting multilingual documents with ANTOMEGA"_s, u"Typesetting multilingual documents with"_s},
+        {"a title line ending on a joiner goes on in a smaller size",
+         QList<PageLine>{Line(u"A Package for"_s, 24, 100), Line(u"Drawing Circuit Diagrams"_s, 18, 126)} + Body(200),
+         u"A Package for Drawing Circuit Diagrams"_s, u"A Package for"_s},
+        {"a logo's giant letters inside the title block",
+         QList<PageLine>{Line(u"Musical MIDI Accompaniment"_s, 34, 160), Line(u"M A"_s, 260, 200),
+                         Line(u"The Standard Library"_s, 36, 470)} +
+             Body(600),
+         u"Musical MIDI Accompaniment The Standard Library"_s, u"Musical MIDI Accompaniment"_s},
+        {"a product's name over the kind of document",
+         QList<PageLine>{Line(u"expEYES-17"_s, 22, 128), Line(u"User Manual"_s, 13, 278),
+                         Line(u"Experiments for Young Engineers"_s, 18, 301)} +
+             Body(400),
+         u"expEYES-17 User Manual"_s, u"expEYES-17"_s},
+        {"what ends a title block in the title's size",
+         QList<PageLine>{Line(u"Managing Servers with Scripts"_s, 24, 100), Line(u"DNW07"_s, 22, 128)} + Body(220),
+         u"Managing Servers with Scripts"_s, u"Managing Servers with Scripts"_s},
+        {"a funding line in the title's size",
+         QList<PageLine>{Line(u"Parallel Toolbox"_s, 18, 100), Line(u"Project funded under Grant no. 225149"_s, 18, 124)} +
+             Body(220),
+         u"Parallel Toolbox"_s, u"Parallel Toolbox"_s},
+        {"the authors in the title's size",
+         QList<PageLine>{Line(u"Modeling of Bus Systems"_s, 28, 100), Line(u"Ric Hilderink, Thorsten Gr\u00f6tker"_s, 29, 138)} +
+             Body(220),
+         u"Modeling of Bus Systems"_s, u"Modeling of Bus Systems"_s},
+        {"a version between dashes and a date with its month in words",
+         QList<PageLine>{Line(u"CafeOBJ User's Manual"_s, 20, 100), Line(u"\u2014 ver.1.5.6 \u2014"_s, 20, 124),
+                         Line(u"22-Sept-2008"_s, 20, 148)} +
+             Body(220),
+         u"CafeOBJ User's Manual"_s, u"CafeOBJ User's Manual"_s},
+        {"a manual page names itself under NAME",
+         QList<PageLine>{Line(u"GNU niceload"_s, 9, 62), Line(u"NAME"_s, 11, 78),
+                         Line(u"niceload - slow down a program when the load is high"_s, 9, 96),
+                         Line(u"DESCRIPTION"_s, 11, 160), Line(u"OPTIONS"_s, 12, 300)} +
+             Body(320),
+         u"niceload - slow down a program when the load is high"_s, u"GNU niceload"_s},
         {"a page in one size: no heading, the first line serves",
          QList<PageLine>{Line(u"12"_s, 10, 20), Line(u"Contents"_s, 10, 80), Line(u"Meeting notes of the board"_s, 10, 100)} +
              Body(120),
@@ -172,6 +236,23 @@ TEST(PageTitle, FindsTheHeading)
         EXPECT_EQ(t.heading, c.heading) << c.what;
         EXPECT_EQ(t.firstLine, c.firstLine) << c.what;
     }
+}
+
+TEST(PageTitle, KeepsALogosRaisedLetter)
+{
+    // "LaTeX" as typesetters set it: the A raised and small, tucked under the L and into the T.
+    PageLine logo = Line(u"Unicode Alphabets for L A TEX"_s, 24, 160);
+    PageWord& l = logo.words[3];
+    PageWord& a = logo.words[4];
+    PageWord& tex = logo.words[5];
+    for (PageWord& w : logo.words) {
+        w.yMin = 160;
+        w.yMax = 184;
+    }
+    l.xMax = l.xMin + 10;
+    a = {u"A"_s, l.xMax - 6, l.xMax + 3, 162, 177};
+    tex = {u"TEX"_s, a.xMax - 2, a.xMax + 28, 160, 188};
+    EXPECT_EQ(TitleFromPage(QList<PageLine>{logo} + Body(300), 792).heading, u"Unicode Alphabets for LATEX"_s);
 }
 
 TEST(PageTitle, CollapsesSpreadLettersAndJoinsSplitAccents)
