@@ -504,6 +504,20 @@ PageLine WithoutRaisedMarks(const PageLine& line)
     return out;
 }
 
+// The TeX logos drop their lowered E and raised A into capitals ("LATEX", "ConTEXt"): spelled as
+// their makers write them, except in a line set all in capitals.
+QString TeXLogos(const QString& text)
+{
+    if (!text.contains(u"TEX"_s) || text.toUpper() == text)
+        return text;
+    static const RE xelatex(u"\\bXELATEX"_s);
+    static const RE latex(u"LATEX"_s);
+    static const RE tex(u"(?<=\\p{Ll}|\\b)TEX(?=\\p{Ll}|\\b|\\d)"_s, RE::UseUnicodePropertiesOption);
+    QString out = text;
+    out.replace(xelatex, u"XeLaTeX"_s).replace(latex, u"LaTeX"_s).replace(tex, u"TeX"_s);
+    return out;
+}
+
 } // namespace
 
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
@@ -511,7 +525,7 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
     QList<Line> lines;
     for (const PageLine& raw : pageLines) {
         const PageLine p = WithoutRaisedMarks(raw);
-        QString text = SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p)));
+        QString text = TeXLogos(SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p))));
         // A footnote's mark after a title.
         static const RE mark(u"\\s*[*\u2217\u2020\u2021]+$"_s);
         text.remove(mark);

@@ -252,7 +252,13 @@ TEST(PageTitle, KeepsALogosRaisedLetter)
     l.xMax = l.xMin + 10;
     a = {u"A"_s, l.xMax - 6, l.xMax + 3, 162, 177};
     tex = {u"TEX"_s, a.xMax - 2, a.xMax + 28, 160, 188};
-    EXPECT_EQ(TitleFromPage(QList<PageLine>{logo} + Body(300), 792).heading, u"Unicode Alphabets for LATEX"_s);
+    EXPECT_EQ(TitleFromPage(QList<PageLine>{logo} + Body(300), 792).heading, u"Unicode Alphabets for LaTeX"_s);
+    for (const auto& [set, spelled] : {std::pair{u"HiTEX User Manual"_s, u"HiTeX User Manual"_s},
+                                       {u"Support for XELATEX and LuaLATEX"_s, u"Support for XeLaTeX and LuaLaTeX"_s},
+                                       {u"A ConTEXt Module"_s, u"A ConTeXt Module"_s},
+                                       {u"TEXTBOOK OF TEX"_s, u"TEXTBOOK OF TEX"_s},
+                                       {u"The TEXT Editor"_s, u"The TEXT Editor"_s}})
+        EXPECT_EQ(TitleFromPage(QList<PageLine>{Line(set, 24, 100)} + Body(300), 792).heading, spelled);
 }
 
 TEST(PageTitle, CollapsesSpreadLettersAndJoinsSplitAccents)
