@@ -12,7 +12,8 @@ producer family, and the most telling failures. Standard library only; not part 
 How a name is judged (see README.md for the labels):
   none     the name is No_Name (no title found)
   junk     the name is a producer's stamp, a file name or path, equal to the file's Creator or
-           Producer, an identifier without words, too short to name anything, or mojibake
+           Producer, an identifier without words, too short to name anything, or mojibake; but
+           a name that is right (below) is never junk: "3Depict" is what its page shows
   right    equal to the title (or to one of its "also:" readings) once both are normalised:
            Unicode NFKC, case-folded, every punctuation or symbol character a space, spaces collapsed;
            a name of 80 or more normalised characters that begins the title also counts (a long title
@@ -244,7 +245,7 @@ def main():
     ap.add_argument("--cli", help="pendrel-cli to run (default: $PENDREL_CLI, build/bin, PATH)")
     ap.add_argument("--labels", default=os.path.join(HERE, "labels.tsv"))
     ap.add_argument("--manifest", default=os.path.join(HERE, "manifest.tsv"))
-    ap.add_argument("--set", choices=["tune", "check"], help="judge only this half of the labels")
+    ap.add_argument("--set", choices=["tune", "check", "fresh"], help="judge only this set of the labels")
     ap.add_argument("--jobs", type=int, help="passed on to pendrel-cli")
     ap.add_argument("--worst", type=int, default=12, help="how many failures to list (default 12)")
     ap.add_argument("--rows", help="also write every file's verdict to this TSV file")
@@ -293,6 +294,9 @@ def main():
             v["cat"] = "none"
         else:
             v["why"] = junk_reason(name, producer, creator)
+            # A name that is what a person reads on the page ("3Depict") is right, whatever its shape.
+            if v["why"] and lab and lab["title"] and judge(name, readings_of(lab["title"], lab["note"])) == "right":
+                v["why"] = ""
             if v["why"]:
                 v["cat"] = "junk"
             elif lab is None:
@@ -311,7 +315,7 @@ def main():
     print("right/partial/wrong/junk/none: shares of the labelled files whose page 1 carries a title")
     table("Overall", {"labelled": [v["cat"] for v in judged]})
     if not args.set:
-        table("By set", {s: [v["cat"] for v in judged if v["set"] == s] for s in ("tune", "check")})
+        table("By set", {s: [v["cat"] for v in judged if v["set"] == s] for s in ("tune", "check", "fresh")})
     if any(v["source"] for v in verdicts):
         groups = collections.defaultdict(list)
         for v in judged:

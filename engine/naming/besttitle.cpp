@@ -196,7 +196,7 @@ const RE& NumberLine()
         u"^((page|p\\.|seite|pag\\.|pp\\.)\\s*\\d+(\\s*(of|/|von|de)\\s*\\d+)?"
         "|(vol\\.?|volume|no\\.|number|issue|issn|isbn|doi|arxiv|submitted|received|accepted|published|"
         "printed|copyright|\u00a9|\\(c\\))\\b.*|(version|revision|rev\\.|edition|release|v\\.?)\\s*[0-9][-0-9.a-z]*"
-        "|\\S*(https?://|www\\.|@)\\S*|(\\d{1,2}\\s+)?(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?"
+        "|\\S*(https?://|www\\.|@)\\S*|(generated|created|produced|typeset|made|converted) (by|with|using)\\b.*|(\\d{1,2}\\s+)?(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?"
         "(\\s+\\d{1,2},?)?\\s+\\d{4}|\\d{4}-\\d{2}-\\d{2})$"_s,
         RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re;
@@ -204,7 +204,9 @@ const RE& NumberLine()
 
 // A code such as "MSA-2643 D_S", "MIE 1.1" or "manualA4": digits, and no word among its tokens. A
 // word is four letters and nothing else, or two letters of a script beyond Latin.
-bool IsIdentifier(const QString& text)
+// On a page a name may run letters and one digit together ("3Depict"): there five letters are word
+// enough.
+bool IsIdentifier(const QString& text, bool onPage = false)
 {
     bool digit = false;
     for (QChar c : text)
@@ -224,6 +226,8 @@ bool IsIdentifier(const QString& text)
             }
         }
         if (beyondLatin ? letters >= 2 : letters >= 4 && letters == token.size())
+            return false;
+        if (onPage && letters >= 5 && letters + 1 == token.size())
             return false;
     }
     return true;
@@ -286,7 +290,7 @@ bool CouldName(const QString& text)
     // A label waiting for its value, as on a form.
     if ((text.endsWith(u':') || text.endsWith(QChar(0xFF1A))) && text.count(u' ') < 2 && letters < 12)
         return false;
-    return !IsGlyphSpecimen(text) && !IsIdentifier(text) && !SectionLabel().match(text).hasMatch() &&
+    return !IsGlyphSpecimen(text) && !IsIdentifier(text, true) && !SectionLabel().match(text).hasMatch() &&
            !NumberLine().match(text).hasMatch();
 }
 
@@ -393,6 +397,10 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
             return true;
     if (IsIdentifier(t))
         return true;
+    // Words run together with underscores are a file's or a variable's name ("Vollmacht_Formular_2009").
+    static const RE underscored(u"\\p{L}_\\p{L}"_s, RE::UseUnicodePropertiesOption);
+    if (underscored.match(t).hasMatch())
+        return true;
     // A person's name with its middle initial ("Thaddeus H. Black") names the writer.
     static const RE person(u"^\\p{Lu}\\p{Ll}+\\s+(\\p{Lu}\\.\\s*)+\\p{Lu}\\p{Ll}+$"_s, RE::UseUnicodePropertiesOption);
     if (person.match(t).hasMatch())
@@ -440,6 +448,13 @@ bool IsNameList(const QString& text)
     return re.match(text).hasMatch();
 }
 
+// A bare version ("V3.5") set in the title block reads as part of the title.
+bool IsBareVersion(const QString& text)
+{
+    static const RE version(u"^v?\\d+(\\.\\d+)+[a-z]?$"_s, RE::CaseInsensitiveOption);
+    return version.match(text).hasMatch();
+}
+
 // A line under a title that says who paid for the work or when and in which version it was set.
 bool EndsTitleBlock(const QString& text)
 {
@@ -447,9 +462,7 @@ bool EndsTitleBlock(const QString& text)
                             RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     static const RE dashes(u"^[\\s\\p{Pd}\\p{Ps}]+|[\\s\\p{Pd}\\p{Pe}]+$"_s, RE::UseUnicodePropertiesOption);
     const QString bare = QString(text).remove(dashes);
-    // A bare version ("V3.5") set in the title block reads as part of the title.
-    static const RE version(u"^v?\\d+(\\.\\d+)+[a-z]?$"_s, RE::CaseInsensitiveOption);
-    return DateVersionOrHash().match(bare).hasMatch() || (IsIdentifier(bare) && !version.match(bare).hasMatch()) ||
+    return DateVersionOrHash().match(bare).hasMatch() || (IsIdentifier(bare) && !IsBareVersion(bare)) ||
            funding.match(text).hasMatch() || IsNameList(text);
 }
 
@@ -625,13 +638,14 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             CountLetters(lines[start - 1].text) >= 2 && lines[start].top - lines[start - 1].bottom < 1.2 * size &&
             !lines[start - 1].margin)
             --start;
+        const bool codeLeads = !lines[start].usable;
         // So does a label ending in a colon ("CVS II:"), and a smaller line that cannot end a title
         // ("Typesetting multilingual documents with").
         QString lead;
         if (start > 0 && !lines[start - 1].margin && lines[start].top - lines[start - 1].bottom < 0.8 * size &&
             lines[start].top > lines[start - 1].top &&
             ((lines[start - 1].lead && SameSize(lines[start - 1].size, size)) ||
-             (lines[start - 1].usable && EndsOnJoiner(lines[start - 1].text) && lines[start - 1].size >= body * 1.15)))
+             (lines[start - 1].usable && EndsOnJoiner(lines[start - 1].text) && lines[start - 1].size >= 0.6 * size)))
             lead = lines[start - 1].text;
         const Line& first = lines[start];
         QString heading = first.text;
@@ -662,6 +676,10 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                 break;
             if (!next.usable && LetterWeight(next.text) == 0)
                 continue;
+            // A line that could not name anything itself (an address, a page number) is not the title's.
+            if (!next.usable && LetterWeight(next.text) >= 3 && !IsBareVersion(next.text) &&
+                !(heading.endsWith(u',') && EndsTitleBlock(next.text)))
+                break;
             if (EndsTitleBlock(next.text) && !heading.endsWith(u','))
                 break;
             heading = JoinTitleLines(heading, next.text);
@@ -672,11 +690,14 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             last = i;
             ++joined;
         }
+        // A code with nothing after it is no title.
+        if (codeLeads && joined == 1)
+            continue;
         // A product's name over the kind of document it is ("expEYES-17" over "User Manual").
         if (joined == 1 && heading.count(u' ') < 2 && !IsDocumentKind(heading)) {
             for (qsizetype i = last + 1; i < lines.size(); ++i) {
                 const Line& next = lines[i];
-                if (next.margin || next.top - bottom > 6 * size)
+                if (next.margin || next.top - bottom > 12 * size)
                     break;
                 if (!next.usable)
                     continue;
