@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -580,6 +581,8 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
 
     PageTitle found;
     for (const Line& l : lines)
+        found.lines.append(l.text);
+    for (const Line& l : lines)
         if (l.usable && !l.margin && (l.text.contains(u' ') || LetterWeight(l.text) >= 4)) {
             found.firstLine = l.text;
             break;
@@ -753,12 +756,87 @@ QString WithoutEditionTail(const QString& text)
 }
 } // namespace
 
-BestTitle ChooseBestTitle(const DocumentInfo& info)
+namespace {
+
+// The words of a text as a person compares them: case, accents' composition, punctuation and
+// symbols aside; single Latin letters and digits ("2.0", "User's") left out.
+QStringList ComparableWords(const QString& text, bool all = false)
+{
+    QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar& c : folded)
+        if (!c.isLetterOrNumber() && !c.isMark())
+            c = u' ';
+    QStringList words;
+    for (const QString& w : folded.split(u' ', Qt::SkipEmptyParts))
+        if (all || w.size() > 1 || w.at(0).unicode() > 0x24F)
+            words.append(w);
+    return words;
+}
+
+bool HoldsAndMore(const QString& candidate, const QString& title)
+{
+    const QStringList inner = ComparableWords(title);
+    const QStringList outer = ComparableWords(candidate);
+    if (inner.isEmpty() || ComparableWords(candidate, true).join(u' ').size() <= ComparableWords(title, true).join(u' ').size())
+        return false;
+    for (const QString& w : inner)
+        if (!outer.contains(w))
+            return false;
+    return true;
+}
+
+BestTitle MetadataTitle(const DocumentInfo& info)
 {
     if (!IsJunkTitle(info.title, info))
         return {WithoutEditionTail(SimplifiedTitle(RepairMojibake(info.title))), TitleSource::Info};
     if (!IsJunkTitle(info.xmpTitle, info))
         return {WithoutEditionTail(SimplifiedTitle(RepairMojibake(info.xmpTitle))), TitleSource::Xmp};
+    return {};
+}
+
+} // namespace
+
+QString PassingMetadataTitle(const DocumentInfo& info)
+{
+    return MetadataTitle(info).text;
+}
+
+bool PageBearsTitle(const QString& title, const QStringList& pageLines)
+{
+    const QStringList words = ComparableWords(title);
+    if (words.isEmpty())
+        return true;
+    // Scripts written right to left or shaped into clusters come out of the text layer in visual
+    // order or in pieces: there the page cannot be compared word for word.
+    for (char32_t c : title.toUcs4())
+        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0x0900 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) ||
+            (c >= 0xFB1D && c <= 0xFEFF))
+            return true;
+    // A word broken at a line's end is whole again for the comparison.
+    QString text = pageLines.join(u'\n');
+    static const RE broken(u"(?<=\\p{L})-\n(?=\\p{Ll})"_s, RE::UseUnicodePropertiesOption);
+    text.remove(broken);
+    const QStringList page = ComparableWords(text);
+    const QSet<QString> onPage(page.cbegin(), page.cend());
+    qsizetype found = 0;
+    for (const QString& w : words)
+        found += onPage.contains(w);
+    return found * 10 >= words.size() * 9;
+}
+
+BestTitle ChooseBestTitle(const DocumentInfo& info)
+{
+    if (const BestTitle meta = MetadataTitle(info); meta.source != TitleSource::None) {
+        if (info.titleRead != DocumentInfo::TitleRead::Page)
+            return meta;
+        if (!info.pageBearsTitle && !info.pageHeading.isEmpty())
+            return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
+        if (HoldsAndMore(info.pageHeading, meta.text))
+            return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
+        if (info.pageHeading.isEmpty() && HoldsAndMore(info.pageLine, meta.text))
+            return {WithoutClosingStop(info.pageLine), TitleSource::Line};
+        return meta;
+    }
     if (!info.pageHeading.isEmpty())
         return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
     if (!info.pageLine.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Where a best title came from, in the order the sources are tried.
 enum class TitleSource
@@ -56,6 +57,7 @@ struct PageTitle
 {
     QString heading;   // the lines set in the page's largest text, joined
     QString firstLine; // the first line that could name the document
+    QStringList lines; // every line's text as read, in reading order
 };
 
 // What page 1 offers as a title, from its lines in reading order.
@@ -67,8 +69,14 @@ struct BestTitle
     TitleSource source = TitleSource::None;
 };
 
-// The first of Info title, XMP title, page heading and first line that passes.
+// The first of Info title, XMP title, page heading and first line that passes. A metadata title
+// gives way to the page's heading where page 1 does not bear it out, and to a heading or first
+// line that holds all its words and more ("BIRD 2.0 User's Guide" for "BIRD User's Guide").
 BestTitle ChooseBestTitle(const DocumentInfo& info);
+// The Info or XMP title that passes, as the name would carry it; empty when neither does.
+QString PassingMetadataTitle(const DocumentInfo& info);
+// Whether page 1's text (its lines, in reading order) holds nine in ten of the title's words.
+bool PageBearsTitle(const QString& title, const QStringList& pageLines);
 // Whether the Info title passes, so that nothing more need be read for the best title.
 bool InfoTitlePasses(const DocumentInfo& info);
 // Whether the Info or the XMP title passes, so that page 1 need not be read.

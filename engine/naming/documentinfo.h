@@ -30,4 +30,7 @@ struct DocumentInfo
     QString xmpTitle;
     QString pageHeading;
     QString pageLine;
+    // False when page 1 was read and does not bear out the Info or XMP title that passed: metadata
+    // left over from another document, or from the template it was made from.
+    bool pageBearsTitle = true;
 };

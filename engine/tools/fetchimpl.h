@@ -35,8 +35,8 @@ struct ToolFetcher::Impl
         bool inTemp = false;
         bool shown = false; // it did so
 
-        // The best title is asked for: the XMP packet and page 1 are read after the Info run as
-        // far as the Info title and then the XMP title fail, in the same folder, one run after another.
+        // The best title is asked for: after the Info run, the XMP packet when the Info title fails,
+        // and page 1 always (to bear a metadata title out), in the same folder, one run after another.
         bool wantTitle = false;
         bool titleFailed = false; // one of those runs did not reach its end: nothing is kept
         bool ran = false; // a tool was started for it

@@ -21,7 +21,8 @@ TitleStage NextTitleStage(const DocumentInfo& d)
 {
     if (d.titleRead == DocumentInfo::TitleRead::InfoOnly && !InfoTitlePasses(d))
         return TitleStage::Xmp;
-    if (d.titleRead != DocumentInfo::TitleRead::Page && !MetadataTitlePasses(d))
+    // Page 1 is read even behind a title that passes: it must bear that title out.
+    if (d.titleRead != DocumentInfo::TitleRead::Page)
         return TitleStage::Page;
     return TitleStage::None;
 }

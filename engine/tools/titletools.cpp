@@ -156,11 +156,10 @@ void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info)
 
 QString XmpCommand(const QString& folder, const QString& pdfPath)
 {
-    // A packet without a title cannot pass: page 1 is read in the same run then, sparing a start.
+    // Page 1 is read whatever the packet holds, in the same run, sparing a start.
     const QString result = ShellQuoted(SlotResultFile(folder));
     return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
-           u" > "_s + result + u"\ngrep -q -F '<dc:title' "_s + result + u" || "_s +
-           LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
+           u" > "_s + result + u'\n' + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
 }
 
 QString SlotLayoutFile(const QString& folder)
@@ -190,4 +189,6 @@ void TakeLayoutResult(const QString& resultFile, DocumentInfo& info)
     const PageTitle title = TitleFromPage(page.lines, page.height);
     info.pageHeading = title.heading;
     info.pageLine = title.firstLine;
+    if (const QString meta = PassingMetadataTitle(info); !meta.isEmpty())
+        info.pageBearsTitle = PageBearsTitle(meta, title.lines);
 }

@@ -25,8 +25,8 @@ PageLayout ParsePageLayout(const QString& xhtml);
 void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info);
 
 // The commands that read the XMP packet and page 1's layout of the PDF into a file of the folder,
-// with the tool copies in the folder. The XMP run reads page 1 too, into the layout file, when the
-// packet holds no title; both tool copies must be there for it.
+// with the tool copies in the folder. The XMP run reads page 1 too, into the layout file; both tool
+// copies must be there for it.
 QString XmpCommand(const QString& folder, const QString& pdfPath);
 QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile);
 QString SlotLayoutFile(const QString& folder);

@@ -52,13 +52,20 @@ QList<TitleCase> Cases()
     QList<TitleCase> cases;
     const QList<PdfText> heading =
         QList<PdfText>{At(700, u"Annual Report"_s, 24), At(660, u"of the Garden Club"_s, 14)} + Body(620);
-    cases.append({"info.pdf", Doc({{"Title", u"Proper Title"_s}}, heading), u"Proper Title"_s, u"info"_s});
+    // A page that bears the metadata title out somewhere, if not as its heading.
+    const auto bearing = [&](const QString& title) { return heading + QList<PdfText>{At(400, title, 10)}; };
+    cases.append({"info.pdf", Doc({{"Title", u"Proper Title"_s}}, bearing(u"Proper Title"_s)), u"Proper Title"_s,
+                  u"info"_s});
+    cases.append({"stale-info.pdf", Doc({{"Title", u"Caja Actions Manual"_s}}, heading), u"Annual Report"_s,
+                  u"heading"_s});
+    cases.append({"heading-says-more.pdf", Doc({{"Title", u"Garden Club"_s}}, heading + QList<PdfText>{At(680, u"Garden Club"_s, 24)}),
+                  u"Annual Report Garden Club"_s, u"heading"_s});
     for (const QString& junk : {u"Microsoft Word - Report.docx"_s, u"Untitled-1"_s, u"Document1"_s, u"Slide 1"_s,
                                 u"C:\\Work\\report.dvi"_s, u"sag-39-3-4-0902-21-sag-0"_s, u"report_q3_draft"_s})
         cases.append({"junk.pdf", Doc({{"Title", junk}}, heading), u"Annual Report"_s, u"heading"_s});
     cases.append({"producer.pdf", Doc({{"Title", u"Acme Writer"_s}, {"Producer", u"Acme Writer"_s}}, heading),
                   u"Annual Report"_s, u"heading"_s});
-    PdfDoc xmp = Doc({{"Title", u"untitled"_s}}, heading);
+    PdfDoc xmp = Doc({{"Title", u"untitled"_s}}, bearing(u"Rules & Roses"_s));
     xmp.metadata = XmpPacket(u"Rules & Roses"_s);
     cases.append({"xmp.pdf", xmp, u"Rules & Roses"_s, u"xmp"_s});
     PdfDoc xmpUntitled = Doc({}, heading);
@@ -76,7 +83,7 @@ QList<TitleCase> Cases()
                   u"On the Names of Files"_s, u"heading"_s});
     cases.append({"first-line.pdf", Doc({}, {}, {u"Minutes of the board meeting"_s, u"Present: everyone"_s}),
                   u"Minutes of the board meeting"_s, u"line"_s});
-    cases.append({"mojibake.pdf", Doc({{"Title", u"Humboldt-UniversitÃ¤t zu Berlin"_s}}, heading),
+    cases.append({"mojibake.pdf", Doc({{"Title", u"Humboldt-UniversitÃ¤t zu Berlin"_s}}, bearing(u"Humboldt-Universität zu Berlin"_s)),
                   u"Humboldt-Universität zu Berlin"_s, u"info"_s});
     PdfDoc scanned;
     scanned.pages.append(QStringList{});

@@ -266,7 +266,7 @@ FakeHost bestTitlePreview(int jobs, const QStringList& files, const QString& nam
 }
 } // namespace
 
-TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
+TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
 {
     Scratch scratch;
     pdfwriter::PdfDoc withXmp;
@@ -274,9 +274,10 @@ TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
     withXmp.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
     withXmp.pages.append(QStringList{u"Some text"_s});
     const QStringList files = {
-        MakeTextPdf(scratch, u"good.pdf"_s, u"Good Title"_s),                          // the Info run alone
-        MakePdf(scratch, u"xmp.pdf"_s, withXmp),                                        // and the XMP packet
-        // and page 1, in the XMP run itself since the file has no packet
+        // the Info run, then page 1 to bear the title out
+        MakeTextPdf(scratch, u"good.pdf"_s, u"Good Title"_s, {u"Good Title"_s}),
+        MakePdf(scratch, u"xmp.pdf"_s, withXmp), // the Info run, then the packet with page 1 in one run
+        // the Info run, then page 1 straight away since the file has no packet
         MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
     };
     const QStringList names = {u"Good Title.pdf"_s, u"From the Packet.pdf"_s, u"The first line here.pdf"_s};
@@ -287,9 +288,9 @@ TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
         ASSERT_EQ(cold.rows.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(QFileInfo(cold.rows[i].second).fileName(), names[i]) << jobs;
-        EXPECT_EQ(counter.starts, 1 + 2 + 2) << jobs;
+        EXPECT_EQ(counter.starts, 2 + 2 + 2) << jobs;
         bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        EXPECT_EQ(counter.starts, 5) << jobs;
+        EXPECT_EQ(counter.starts, 6) << jobs;
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
 
         // What a plain preview kept serves the Info run; only the rest is read.
@@ -298,7 +299,7 @@ TEST(BestTitleRuns, ReadOnlyAsFarAsTheTitleFailsAndKeptInTheCache)
         bestTitlePreview(jobs, files, u"%Title%"_s, &after);
         EXPECT_EQ(after.starts, 3);
         const FakeHost best = bestTitlePreview(jobs, files, u"%BestTitle%"_s, &after);
-        EXPECT_EQ(after.starts, 3 + 1 + 1) << jobs;
+        EXPECT_EQ(after.starts, 3 + 3) << jobs;
         EXPECT_EQ(best.rows, cold.rows);
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
     }
