@@ -463,6 +463,9 @@ bool EndsTitleBlock(const QString& text)
                             RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     static const RE dashes(u"^[\\s\\p{Pd}\\p{Ps}]+|[\\s\\p{Pd}\\p{Pe}]+$"_s, RE::UseUnicodePropertiesOption);
     const QString bare = QString(text).remove(dashes);
+    // A transcription or an editor's note in square brackets.
+    if (text.startsWith(u'[') && text.endsWith(u']'))
+        return true;
     return DateVersionOrHash().match(bare).hasMatch() || (IsIdentifier(bare) && !IsBareVersion(bare)) ||
            funding.match(text).hasMatch() || IsNameList(text);
 }

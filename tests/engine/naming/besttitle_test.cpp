@@ -221,6 +221,9 @@ TEST(PageTitle, FindsTheHeading)
                          Line(u"22-Sept-2008"_s, 20, 148)} +
              Body(220),
          u"CafeOBJ User's Manual"_s, u"CafeOBJ User's Manual"_s},
+        {"a transcription in square brackets under the title",
+         QList<PageLine>{Line(u"TIPA Typefaces"_s, 32, 158), Line(u"[\"ti:aIpi:eI \"taIpfeIsIz]"_s, 32, 202)} + Body(300),
+         u"TIPA Typefaces"_s, u"TIPA Typefaces"_s},
         {"a manual page names itself under NAME",
          QList<PageLine>{Line(u"GNU niceload"_s, 9, 62), Line(u"NAME"_s, 11, 78),
                          Line(u"niceload - slow down a program when the load is high"_s, 9, 96),
