@@ -409,7 +409,7 @@ bool IsJunkTitle(const QString& raw, const DocumentInfo& info)
     // One token: a job number or a file's stem rather than words.
     if (!t.contains(u' ')) {
         int letters = CountLetters(t);
-        if (t.contains(u'_') || letters * 2 < int(t.size()))
+        if (t.contains(u'_') || letters * 2 < int(t.size()) || t.count(u'-') >= 2)
             return true;
         // All lower case, as file names are written ("basic", "t-french"); a name has a capital.
         if (t == t.toLower() && t != t.toUpper())
@@ -463,6 +463,10 @@ bool EndsTitleBlock(const QString& text)
                             RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     static const RE dashes(u"^[\\s\\p{Pd}\\p{Ps}]+|[\\s\\p{Pd}\\p{Pe}]+$"_s, RE::UseUnicodePropertiesOption);
     const QString bare = QString(text).remove(dashes);
+    // A session's or a course's code ("DEVWKS-1542", "DNW07").
+    static const RE code(u"^[A-Z]{2,}[-_ ]?\\d{2,}[A-Z]?$"_s);
+    if (code.match(text).hasMatch())
+        return true;
     // A transcription or an editor's note in square brackets.
     if (text.startsWith(u'[') && text.endsWith(u']'))
         return true;
@@ -535,6 +539,28 @@ QString TeXLogos(const QString& text)
     return out;
 }
 
+// Dingbats and arrows set before or after a line's words ("MIRAGE \u27A2"): ornament, not text.
+QString WithoutOrnaments(const QString& text)
+{
+    QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    const auto ornament = [](const QString& w) {
+        bool symbol = false;
+        for (char32_t c : w.toUcs4()) {
+            const QChar::Category cat = QChar::category(c);
+            if (cat == QChar::Symbol_Other || cat == QChar::Symbol_Math)
+                symbol = true;
+            else if (c < 0x250 && QChar::isLetterOrNumber(c))
+                return false;
+        }
+        return symbol;
+    };
+    while (!words.isEmpty() && ornament(words.last()))
+        words.removeLast();
+    while (!words.isEmpty() && ornament(words.first()))
+        words.removeFirst();
+    return words.size() == text.count(u' ') + 1 ? text : words.join(u' ');
+}
+
 } // namespace
 
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
@@ -542,7 +568,8 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
     QList<Line> lines;
     for (const PageLine& raw : pageLines) {
         const PageLine p = WithoutRaisedMarks(raw);
-        QString text = TeXLogos(SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p))));
+        const QString read = TeXLogos(SimplifiedTitle(JoinSplitAccents(CollapseLetterSpacing(p))));
+        QString text = WithoutOrnaments(read);
         // A footnote's mark after a title.
         static const RE mark(u"\\s*[*\u2217\u2020\u2021]+$"_s);
         text.remove(mark);
@@ -552,7 +579,8 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             pageHeight > 0 && (p.yMax < pageHeight * 0.07 || p.yMin > pageHeight * 0.93);
         // Text set upright across the page (an axis label) is drawn, not a heading.
         const bool vertical = p.yMax - p.yMin > 1.5 * (p.xMax - p.xMin) && text.size() > 1;
-        const bool usable = CouldName(text) && !vertical;
+        // Ornaments aside, a line from a font without a Unicode map still reads as broken.
+        const bool usable = CouldName(text) && !LooksBroken(read) && !vertical;
         const bool lead = !usable && !vertical && text.endsWith(u':') && CouldName(text.chopped(1));
         lines.append({text, vertical ? std::min(p.size, p.xMax - p.xMin) : p.size, p.yMin, p.yMax, p.xMin,
                       p.xMax, usable, margin, lead});

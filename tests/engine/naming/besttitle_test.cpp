@@ -49,6 +49,7 @@ TEST(JunkTitle, RejectsWhatNamesNothing)
         {"a template's placeholder", u"Overleaf Example"_s},
         {"a template's prompt", u"Insert your title here"_s},
         {"a person's name with its initial", u"Thaddeus H. Black"_s},
+        {"a file's stem of words run together with hyphens", u"YuseiMagic-Characters-List"_s},
         {"words run together with underscores", u"Vorsorgevollmacht_Formular_November_2009 1"_s},
     };
     for (const auto& c : junk)
@@ -208,6 +209,11 @@ TEST(PageTitle, FindsTheHeading)
         {"what ends a title block in the title's size",
          QList<PageLine>{Line(u"Managing Servers with Scripts"_s, 24, 100), Line(u"DNW07"_s, 22, 128)} + Body(220),
          u"Managing Servers with Scripts"_s, u"Managing Servers with Scripts"_s},
+        {"a session's code in the title's size",
+         QList<PageLine>{Line(u"Automation with Scripts"_s, 24, 100), Line(u"DEVWKS-1542"_s, 24, 128)} + Body(220),
+         u"Automation with Scripts"_s, u"Automation with Scripts"_s},
+        {"ornaments after the title", QList<PageLine>{Line(u"MIRAGE \u27A2\uA66E"_s, 40, 100)} + Body(220),
+         u"MIRAGE"_s, u"MIRAGE"_s},
         {"a funding line in the title's size",
          QList<PageLine>{Line(u"Parallel Toolbox"_s, 18, 100), Line(u"Project funded under Grant no. 225149"_s, 18, 124)} +
              Body(220),
