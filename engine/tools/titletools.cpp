@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,28 @@ struct TagNumbers
     double height = 0;
 };
 
+// The layout's numbers are plain decimals ("56.800000"); those are read without the locale
+// machinery of QStringView::toDouble, which cost most of a dense page's reading. Both round
+// correctly, so the value is the same; anything else is left to toDouble.
+double ToDouble(QStringView text)
+{
+    char plain[32];
+    const qsizetype size = text.size();
+    bool simple = size > 0 && size <= qsizetype(sizeof plain);
+    for (qsizetype i = 0; simple && i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        simple = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+        plain[i] = char(c);
+    }
+    if (simple) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(plain, plain + size, value);
+        if (error == std::errc() && end == plain + size)
+            return value;
+    }
+    return text.toDouble();
+}
+
 TagNumbers ReadTagNumbers(QStringView tag)
 {
     static constexpr struct
@@ -77,7 +100,7 @@ TagNumbers ReadTagNumbers(QStringView tag)
                 continue;
             seen[k] = true;
             const qsizetype end = tag.indexOf(u'"', quote + 2);
-            numbers.*n.field = end < 0 ? 0 : tag.mid(quote + 2, end - quote - 2).toDouble();
+            numbers.*n.field = end < 0 ? 0 : ToDouble(tag.mid(quote + 2, end - quote - 2));
         }
     }
     return numbers;
