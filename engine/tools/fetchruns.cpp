@@ -164,16 +164,6 @@ bool ToolFetcher::Impl::endedPastInfo(Entry& e, const QString& folder, RunEnd& e
     return true;
 }
 
-void ToolFetcher::Impl::takeAhead(Entry& e, const QString& folder, RunEnd end)
-{
-    if (!readsAhead(e))
-        return;
-    if (end == RunEnd::Exited && !e.titleFailed && !e.failure)
-        TakeReadAhead(folder, e.info);
-    DeleteFile(SlotXmpFile(folder));
-    DeleteFile(SlotLayoutFile(folder));
-}
-
 void ToolFetcher::Impl::startInTemp(Entry& e)
 {
     const ToolRun& run = *turnRun;

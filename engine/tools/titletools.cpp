@@ -259,24 +259,6 @@ bool RanAhead(const QString& folder)
     return ListingFindsFile(SlotXmpFile(folder)) || ListingFindsFile(SlotLayoutFile(folder));
 }
 
-void TakeReadAhead(const QString& folder, DocumentInfo& info)
-{
-    for (;;) {
-        if (info.titleRead == DocumentInfo::TitleRead::InfoOnly && !InfoTitlePasses(info) &&
-            info.metadataStream) {
-            if (!ListingFindsFile(SlotXmpFile(folder)))
-                return;
-            TakeXmpResult(SlotXmpFile(folder), info);
-        } else if (info.titleRead != DocumentInfo::TitleRead::Page && !MetadataTitlePasses(info)) {
-            if (!ListingFindsFile(SlotLayoutFile(folder)))
-                return;
-            TakeLayoutResult(SlotLayoutFile(folder), info);
-        } else {
-            return;
-        }
-    }
-}
-
 QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile)
 {
     return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Text))) + u" -bbox-layout -f 1 -l 1 "_s +

@@ -38,9 +38,6 @@ QString LayoutCommand(const QString& folder, const QString& pdfPath, const QStri
 QString InfoAheadCommand(const QString& folder, const QString& pdfPath);
 // Whether such a run got past the information tool (which then ended well).
 bool RanAhead(const QString& folder);
-// Takes what such a run read, in the order and as far as the later runs would read it: only while
-// the best title still fails and the next reading is there.
-void TakeReadAhead(const QString& folder, DocumentInfo& info);
 
 // What the result file of each tells, put into info.
 void TakeXmpResult(const QString& resultFile, DocumentInfo& info);
