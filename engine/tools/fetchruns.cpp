@@ -1,6 +1,7 @@
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
 #include "engine/tools/fetchimpl.h"
+#include "engine/tools/titletools.h"
 #include "engine/tools/toolcopy.h"
 #include "engine/tools/tooloutput.h"
 
@@ -85,7 +86,8 @@ void ToolFetcher::Impl::start(Entry& e)
             e.state = Entry::State::Done;
             return;
         }
-        const Result<QString> prepared = PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace);
+        const Result<QString> prepared =
+            PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace, readsAhead(e));
         if (!prepared) {
             e.deferred = prepared.failure().error == ENOSPC || prepared.failure().error == EDQUOT;
             e.text.outcome = TextOutcome::CopyFailed;
@@ -122,21 +124,23 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
     try {
         const QString folder = slots.folder(e.slot);
         const QString result = SlotResultFile(folder);
+        const bool infoEnded = readsAhead(e) && endedPastInfo(e, folder, end);
         e.end = end;
         if (e.tool == Tool::Info) {
             e.info = InfoFromRun(end, result);
             if (end != RunEnd::Exited)
                 e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
-            else if (const QString failed = InfoExitFailure(e.child ? e.child->exitCode() : 0);
+            else if (const QString failed = InfoExitFailure(e.child && !infoEnded ? e.child->exitCode() : 0);
                      !failed.isEmpty())
                 e.failure = Failure{failed};
+            takeAhead(e, folder, end);
         } else {
             e.text = TextOutcomeOfRun(end, startError, result);
         }
         slots.clean(e.slot);
-        if (e.tool == Tool::Info && e.wantTitle && end == RunEnd::Exited && continueTitle(e))
+        if (e.tool == Tool::Info && e.wantTitle && end == RunEnd::Exited && !e.titleFailed && continueTitle(e))
             return;
-        keep(e, end);
+        keep(e, e.titleFailed ? RunEnd::StartFailed : end);
     } catch (...) {
         e.error = std::current_exception();
     }
@@ -144,11 +148,27 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
     release(e);
 }
 
+bool ToolFetcher::Impl::readsAhead(const Entry& e)
+{
+    return e.tool == Tool::Info && e.wantTitle;
+}
+
+bool ToolFetcher::Impl::endedPastInfo(Entry& e, const QString& folder, RunEnd& end)
+{
+    if (end != RunEnd::TimedOut || !RanAhead(folder))
+        return false;
+    // The information tool ended well and what it wrote stands; only a later reading did not
+    // end, which costs the best title its later sources, as such a run of its own would.
+    end = RunEnd::Exited;
+    e.titleFailed = true;
+    return true;
+}
+
 void ToolFetcher::Impl::startInTemp(Entry& e)
 {
     const ToolRun& run = *turnRun;
     e.shown = true;
-    const TempRun prepared = PrepareTempRun(e.tool, e.path, run);
+    const TempRun prepared = PrepareTempRun(e.tool, e.path, run, readsAhead(e));
     if (prepared.copyFailed) {
         e.text = *prepared.copyFailed;
         e.state = Entry::State::Done;
@@ -180,19 +200,25 @@ void ToolFetcher::Impl::startInTemp(Entry& e)
 void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd end, int startError)
 {
     try {
+        const bool infoEnded = readsAhead(e) && endedPastInfo(e, prepared.temp, end);
         e.end = end;
         if (e.tool == Tool::Info) {
-            const Result<DocumentInfo> info = FinishInfoRun(
-                prepared, end, startError, end == RunEnd::Exited && e.child ? e.child->exitCode() : 0);
+            const Result<DocumentInfo> info =
+                FinishInfoRun(prepared, end, startError,
+                              end == RunEnd::Exited && e.child && !infoEnded ? e.child->exitCode() : 0);
             e.info = info ? *info : DocumentInfo{};
             if (!info)
                 e.failure = info.failure();
-            else if (e.wantTitle && end == RunEnd::Exited && continueTitle(e))
+            takeAhead(e, prepared.temp, end);
+            if (info && e.wantTitle && end == RunEnd::Exited && !e.titleFailed && continueTitle(e))
                 return;
+            // The temporary folder keeps only what the designed runs leave there.
+            if (readsAhead(e))
+                DeleteFile(JoinPath(prepared.temp, ToolCopyName(Tool::Text)));
         } else {
             e.text = FinishTextRun(prepared, end, startError);
         }
-        keep(e, end);
+        keep(e, e.titleFailed ? RunEnd::StartFailed : end);
     } catch (...) {
         e.error = std::current_exception();
     }

@@ -2,6 +2,7 @@
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
+#include "engine/tools/titletools.h"
 
 #include <QFile>
 #include <cerrno>
@@ -52,7 +53,7 @@ int CopyForText(const QString& pdfPath, const QString& temp, const FreeSpaceProb
 
 } // namespace
 
-TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run)
+TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, bool ahead)
 {
     TempRun r;
     r.tool = tool;
@@ -63,6 +64,12 @@ TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run)
         DeleteFile(result);
         EnsureTool(Tool::Info);
         command = ToolCommand(Tool::Info, r.temp, pdfPath);
+        if (ahead) {
+            DeleteFile(SlotXmpFile(r.temp));
+            DeleteFile(SlotLayoutFile(r.temp));
+            EnsureTool(Tool::Text);
+            command = InfoAheadCommand(r.temp, pdfPath);
+        }
     } else {
         // A copy left by a run killed before its clean-up must not stand in for this file's.
         DeleteFile(SlotPdfCopy(r.temp));

@@ -29,6 +29,28 @@ TitleStage NextTitleStage(const DocumentInfo& d)
 
 } // namespace
 
+void ToolFetcher::Impl::takeAhead(Entry& e, const QString& folder, RunEnd end)
+{
+    if (!readsAhead(e))
+        return;
+    // In the order and as far as the later runs would read: while the best title still fails
+    // and the next reading is there.
+    for (TitleStage stage = NextTitleStage(e.info);
+         stage != TitleStage::None && end == RunEnd::Exited && !e.titleFailed && !e.failure;
+         stage = NextTitleStage(e.info)) {
+        const bool layout = stage == TitleStage::Page || !e.info.metadataStream;
+        const QString file = layout ? SlotLayoutFile(folder) : SlotXmpFile(folder);
+        if (!ListingFindsFile(file))
+            break;
+        if (layout)
+            TakeLayoutResult(file, e.info);
+        else
+            TakeXmpResult(file, e.info);
+    }
+    DeleteFile(SlotXmpFile(folder));
+    DeleteFile(SlotLayoutFile(folder));
+}
+
 bool ToolFetcher::Impl::continueTitle(Entry& e)
 {
     const TitleStage stage = NextTitleStage(e.info);

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -34,17 +36,74 @@ QString XmlText(QString text)
     return out;
 }
 
-// The value of a number attribute; a plain scan, since a page may hold thousands of words.
-double Attribute(QStringView tag, QStringView name)
+// The number attributes of a layout tag, read in one pass over the tag: a dense page has
+// thousands of words, and a search of the tag per attribute cost more than the tool's run.
+// Each is taken where its name first stands after a blank and is followed by ="; 0 if none.
+struct TagNumbers
 {
-    for (qsizetype at = tag.indexOf(name); at >= 0; at = tag.indexOf(name, at + 1)) {
-        const qsizetype quote = at + name.size();
-        if ((at > 0 && !tag.at(at - 1).isSpace()) || tag.mid(quote, 2) != u"=\"")
-            continue;
-        const qsizetype end = tag.indexOf(u'"', quote + 2);
-        return end < 0 ? 0 : tag.mid(quote + 2, end - quote - 2).toDouble();
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// The layout's numbers are plain decimals ("56.800000"); those are read without the locale
+// machinery of QStringView::toDouble, which cost most of a dense page's reading. Both round
+// correctly, so the value is the same; anything else is left to toDouble.
+double ToDouble(QStringView text)
+{
+    char plain[32];
+    const qsizetype size = text.size();
+    bool simple = size > 0 && size <= qsizetype(sizeof plain);
+    for (qsizetype i = 0; simple && i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        simple = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+        plain[i] = char(c);
     }
-    return 0;
+    if (simple) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(plain, plain + size, value);
+        if (error == std::errc() && end == plain + size)
+            return value;
+    }
+    return text.toDouble();
+}
+
+TagNumbers ReadTagNumbers(QStringView tag)
+{
+    static constexpr struct
+    {
+        char16_t first;
+        QStringView rest;
+        double TagNumbers::*field;
+    } kNames[] = {
+        {u'x', u"Min", &TagNumbers::xMin}, {u'y', u"Min", &TagNumbers::yMin},
+        {u'x', u"Max", &TagNumbers::xMax}, {u'y', u"Max", &TagNumbers::yMax},
+        {u'w', u"idth", &TagNumbers::width}, {u'h', u"eight", &TagNumbers::height},
+    };
+    TagNumbers numbers;
+    bool seen[std::size(kNames)] = {};
+    const qsizetype size = tag.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        if (at > 0 && !tag.at(at - 1).isSpace())
+            continue;
+        const char16_t c = tag.at(at).unicode();
+        for (size_t k = 0; k < std::size(kNames); ++k) {
+            const auto& n = kNames[k];
+            if (seen[k] || c != n.first)
+                continue;
+            const qsizetype quote = at + 1 + n.rest.size();
+            if (quote + 2 > size || tag.mid(at + 1, n.rest.size()) != n.rest || tag.at(quote) != u'=' ||
+                tag.at(quote + 1) != u'"')
+                continue;
+            seen[k] = true;
+            const qsizetype end = tag.indexOf(u'"', quote + 2);
+            numbers.*n.field = end < 0 ? 0 : ToDouble(tag.mid(quote + 2, end - quote - 2));
+        }
+    }
+    return numbers;
 }
 
 } // namespace
@@ -93,18 +152,20 @@ PageLayout ParsePageLayout(const QString& xhtml)
         if (tag.startsWith(u"page ")) {
             if (inPage)
                 break; // page 1 only
-            page.width = Attribute(tag, u"width");
-            page.height = Attribute(tag, u"height");
+            const TagNumbers n = ReadTagNumbers(tag);
+            page.width = n.width;
+            page.height = n.height;
             inPage = true;
         } else if (tag == u"/page") {
             break;
         } else if (tag.startsWith(u"line ") && inPage) {
             line = PageLine{};
             heights.clear();
-            line.xMin = Attribute(tag, u"xMin");
-            line.yMin = Attribute(tag, u"yMin");
-            line.xMax = Attribute(tag, u"xMax");
-            line.yMax = Attribute(tag, u"yMax");
+            const TagNumbers n = ReadTagNumbers(tag);
+            line.xMin = n.xMin;
+            line.yMin = n.yMin;
+            line.xMax = n.xMax;
+            line.yMax = n.yMax;
             inLine = true;
         } else if (tag.startsWith(u"word ") && inLine) {
             const qsizetype end = all.indexOf(u"</word>", close);
@@ -112,11 +173,12 @@ PageLayout ParsePageLayout(const QString& xhtml)
                 break;
             PageWord w;
             w.text = XmlText(all.mid(close + 1, end - close - 1).toString());
-            w.xMin = Attribute(tag, u"xMin");
-            w.xMax = Attribute(tag, u"xMax");
-            w.yMin = Attribute(tag, u"yMin");
-            w.yMax = Attribute(tag, u"yMax");
-            heights.append(Attribute(tag, u"yMax") - Attribute(tag, u"yMin"));
+            const TagNumbers n = ReadTagNumbers(tag);
+            w.xMin = n.xMin;
+            w.xMax = n.xMax;
+            w.yMin = n.yMin;
+            w.yMax = n.yMax;
+            heights.append(n.yMax - n.yMin);
             line.text += (line.text.isEmpty() ? QString() : u" "_s) + w.text;
             line.words.append(w);
             at = end;
@@ -162,9 +224,38 @@ QString XmpCommand(const QString& folder, const QString& pdfPath)
            u" > "_s + result + u'\n' + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
 }
 
-QString SlotLayoutFile(const QString& folder)
+QString InfoAheadCommand(const QString& folder, const QString& pdfPath)
 {
-    return JoinPath(folder, u"layout.txt"_s);
+    // Shell builtins only past the information tool: "set --" counts a value's words, so a Title
+    // line with none is an empty title. As in the parser, the indented lines of an ISO standard
+    // after "PDF subtype:" are skipped and the last Title line counts; a line that looks otherwise
+    // goes back to be judged. The layout file is made first, so that it tells the run got there.
+    const QString layout = ShellQuoted(SlotLayoutFile(folder));
+    const QString xmp = ShellQuoted(SlotXmpFile(folder));
+    const QString page = u": > "_s + layout + u"\n"_s + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder));
+    return ToolCommand(Tool::Info, folder, pdfPath) +
+           u"\ns=$?\n[ $s = 0 ] || exit $s\nset -f\nt=0 m=1 u=\n"
+           "while IFS= read -r l || [ -n \"$l\" ]; do\n"
+           "case $u$l in 1' '* | 1'\t'*) continue ;; esac\n"
+           "u=\n"
+           "case $l in\n"
+           "'PDF subtype:'*) u=1 ;;\n"
+           "'Metadata Stream:'*) set -- ${l#'Metadata Stream:'}; case $#$1 in 1no) m= ;; *) m=1 ;; esac ;;\n"
+           "esac\n"
+           "case $l in\n"
+           "Title:*) set -- ${l#Title:}; t=$# ;;\n"
+           "*Title:*) t=1 ;;\n"
+           "esac\n"
+           "done < "_s +
+           ShellQuoted(SlotResultFile(folder)) + u"\n[ $t = 0 ] || exit 0\nif [ -n \"$m\" ]; then\n"_s +
+           ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
+           u" > "_s + xmp + u"\ngrep -q -F '<dc:title' "_s + xmp + u" || {\n"_s + page + u"\n}\nelse\n"_s + page +
+           u"\nfi\nexit 0"_s;
+}
+
+bool RanAhead(const QString& folder)
+{
+    return ListingFindsFile(SlotXmpFile(folder)) || ListingFindsFile(SlotLayoutFile(folder));
 }
 
 QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile)

@@ -29,7 +29,15 @@ void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info);
 // copies must be there for it.
 QString XmpCommand(const QString& folder, const QString& pdfPath);
 QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile);
-QString SlotLayoutFile(const QString& folder);
+
+// The Info run of a file whose best title is asked for. When the Info title is empty, and so fails
+// whatever else the file says, the same run goes on as the XMP and page runs would: "pdfinfo
+// -meta" into the XMP file (unless the tool said "Metadata Stream: no"), and page 1 into the
+// layout file when the packet holds no title. Its status stays the information tool's; either
+// file is there only once that tool ended well. Both tool copies must be in the folder.
+QString InfoAheadCommand(const QString& folder, const QString& pdfPath);
+// Whether such a run got past the information tool (which then ended well).
+bool RanAhead(const QString& folder);
 
 // What the result file of each tells, put into info.
 void TakeXmpResult(const QString& resultFile, DocumentInfo& info);

@@ -18,6 +18,8 @@ namespace {
 const QString kBatchName = u"tarnix.bat"_s;
 const QString kResultText = u"result.txt"_s;
 const QString kResultPdf = u"result.pdf"_s;
+const QString kLayoutText = u"layout.txt"_s;
+const QString kXmpText = u"xmp.txt"_s;
 
 QString StartFailureText(int error)
 {
@@ -46,6 +48,16 @@ QString SlotPdfCopy(const QString& slot)
     return JoinPath(slot, kResultPdf);
 }
 
+QString SlotLayoutFile(const QString& slot)
+{
+    return JoinPath(slot, kLayoutText);
+}
+
+QString SlotXmpFile(const QString& slot)
+{
+    return JoinPath(slot, kXmpText);
+}
+
 QString SlotBatchFile(const QString& slot)
 {
     return JoinPath(slot, kBatchName);
@@ -53,7 +65,8 @@ QString SlotBatchFile(const QString& slot)
 
 QStringList SlotFileNames()
 {
-    return {kBatchName, kResultText, kResultPdf, ToolCopyName(Tool::Info), ToolCopyName(Tool::Text)};
+    return {kBatchName,  kResultText, kResultPdf, kLayoutText, kXmpText, ToolCopyName(Tool::Info),
+            ToolCopyName(Tool::Text)};
 }
 
 // A quote inside becomes '\''. A path that begins with "-" would read as an option.

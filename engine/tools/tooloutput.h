@@ -15,6 +15,9 @@ QString ToolCopyName(Tool tool);
 QString ToolProgramName(Tool tool);
 QString SlotResultFile(const QString& slot);
 QString SlotPdfCopy(const QString& slot);
+// Where the best title's readings of page 1 and of the XMP packet go beside the result file.
+QString SlotLayoutFile(const QString& slot);
+QString SlotXmpFile(const QString& slot);
 QString SlotBatchFile(const QString& slot);
 QStringList SlotFileNames();
 

@@ -2,6 +2,7 @@
 
 #include "common/errorreport.h"
 #include "common/filehelpers.h"
+#include "engine/tools/titletools.h"
 #include "engine/tools/toolcopy.h"
 #include "engine/tools/tooloutput.h"
 
@@ -74,12 +75,18 @@ void SlotFolders::clean(int slot)
 }
 
 Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& pdfPath, qint64 size,
-                               const FreeSpaceProbe& freeSpace)
+                               const FreeSpaceProbe& freeSpace, bool ahead)
 {
     const QString result = SlotResultFile(folder);
     if (tool == Tool::Info) {
         DeleteFile(result);
         EnsureToolIn(Tool::Info, folder);
+        if (ahead) {
+            // What an earlier file read ahead must not stand in for this one's.
+            DeleteFile(SlotXmpFile(folder));
+            DeleteFile(SlotLayoutFile(folder));
+            EnsureToolIn(Tool::Text, folder);
+        }
     } else {
         const QString copy = SlotPdfCopy(folder);
         DeleteFile(copy);
@@ -94,6 +101,7 @@ Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& 
         EnsureToolIn(Tool::Text, folder);
     }
     const QString batch = SlotBatchFile(folder);
-    WriteTextFile(ToolCommand(tool, folder, pdfPath), batch, 0600);
+    WriteTextFile(ahead && tool == Tool::Info ? InfoAheadCommand(folder, pdfPath) : ToolCommand(tool, folder, pdfPath),
+                  batch, 0600);
     return batch;
 }

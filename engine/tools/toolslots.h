@@ -35,6 +35,7 @@ private:
 };
 
 // Readies a slot folder for the tool on the PDF, whose size is known, and writes its batch file.
-// The text tool's copy that fails is removed, and fails with its errno.
+// The text tool's copy that fails is removed, and fails with its errno. An information run for the
+// best title reads ahead (InfoAheadCommand).
 Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& pdfPath, qint64 size,
-                               const FreeSpaceProbe& freeSpace);
+                               const FreeSpaceProbe& freeSpace, bool ahead = false);

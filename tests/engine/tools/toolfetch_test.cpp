@@ -304,3 +304,88 @@ TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
     }
 }
+
+TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
+{
+    Scratch scratch;
+    pdfwriter::PdfDoc emptyWithXmp;
+    emptyWithXmp.info.insert("Title", u""_s);
+    emptyWithXmp.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
+    emptyWithXmp.pages.append(QStringList{u"Some text"_s});
+    pdfwriter::PdfDoc junkWithXmp = emptyWithXmp;
+    junkWithXmp.info.insert("Title", u"Untitled-1"_s);
+    const struct
+    {
+        QString file;
+        QString name;
+        int starts; // for the Info run and the runs the best title takes after it
+    } cases[] = {
+        {MakePdf(scratch, u"empty-xmp.pdf"_s, emptyWithXmp), u"From the Packet.pdf"_s, 1},
+        // "Metadata Stream: no": page 1 straight away
+        {MakeTextPdf(scratch, u"none.pdf"_s, QString(), {u"Read from the page"_s}), u"Read from the page.pdf"_s, 1},
+        // a packet without a title; the standard's own indented Title lines are not the file's
+        {MakeStandardPdf(scratch, u"archive.pdf"_s, QString(), IsoStandard::PdfA), u"Kept for the long term.pdf"_s,
+         1},
+        // a title that is there, if junk, goes back to be judged first
+        {MakePdf(scratch, u"junk-xmp.pdf"_s, junkWithXmp), u"From the Packet.pdf"_s, 2},
+        {MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
+         u"The first line here.pdf"_s, 2},
+        // every character the shell could take for its own
+        {MakeTextPdf(scratch, u"odd/-it's $HOME `x` \"q\" \\ *\nline.pdf"_s, u""_s, {u"Odd Path Title"_s}),
+         u"Odd Path Title.pdf"_s, 1},
+        {MakePdf(scratch, u"odd/x'$(touch y)\n'.pdf"_s, emptyWithXmp), u"From the Packet.pdf"_s, 1},
+        {MakeTextPdf(scratch, u"odd/a b;c|d&e.pdf"_s, u"   "_s, {u"Blank Info Title"_s}),
+         u"Blank Info Title.pdf"_s, 1},
+    };
+    for (int jobs : {1, 4}) {
+        for (const auto& c : cases) {
+            TestResultCache().clear();
+            CountingStarter counter;
+            const FakeHost host = bestTitlePreview(jobs, {c.file}, u"%BestTitle%"_s, &counter);
+            ASSERT_EQ(host.rows.size(), 1) << c.file.toStdString();
+            EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), c.name) << jobs << " " << c.file.toStdString();
+            EXPECT_EQ(counter.starts, c.starts) << jobs << " " << c.file.toStdString();
+            EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+            EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
+            // What was read ahead is kept like what later runs read.
+            const FakeHost again = bestTitlePreview(jobs, {c.file}, u"%BestTitle%"_s, &counter);
+            EXPECT_EQ(counter.starts, c.starts) << jobs;
+            EXPECT_EQ(again.rows, host.rows);
+        }
+    }
+}
+
+TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
+{
+    Scratch scratch;
+    const QString fake = scratch.write(u"fakebin/pdftotext"_s,
+                                       "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexec /bin/sleep 300\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    // The empty title reads page 1 in the Info run, the junk one in a run of its own: both
+    // rows come out alike, and nothing is kept.
+    const QStringList files = {MakeTextPdf(scratch, u"empty.pdf"_s, u""_s),
+                               MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s)};
+    for (int jobs : {1, 4}) {
+        TestResultCache().clear();
+        CountingStarter counter;
+        FakeHost host;
+        host.runTimeLimitMs = 1000;
+        host.jobs = jobs;
+        host.starter = &counter;
+        host.files = files;
+        host.choice = host.nameTemplate = u"%BestTitle%"_s;
+        RunPreview(host, host.context());
+        EXPECT_EQ(counter.starts, 1 + 2) << jobs;
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+        ASSERT_EQ(host.rows.size(), 2) << jobs;
+        EXPECT_EQ(host.rows[0].second == host.rows[0].first, host.rows[1].second == host.rows[1].first);
+        EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
+        qputenv("PATH", path);
+        bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
+        EXPECT_EQ(counter.starts, 3 + 1 + 2) << jobs;
+        qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    }
+    qputenv("PATH", path);
+}

@@ -1,6 +1,7 @@
 #include "common/errorreport.h"
 #include "engine/naming/contentname.h"
 #include "engine/tools/pdftools.h"
+#include "engine/tools/titletools.h"
 
 #include <gtest/gtest.h>
 
@@ -208,3 +209,35 @@ TEST(ContentCut, RefusesAPositionBelowOneAndANegativeLength)
 }
 
 } // namespace
+
+TEST(ParsePageLayout, ReadsEveryFormOfNumberTheLocaleFreeParserWould)
+{
+    // The tool's own form, then forms it does not print, which must still read as toDouble reads
+    // them; an attribute is found only after a blank, its first such place counting.
+    const QString xhtml =
+        u"<doc><page width=\"612.000000\" height=\"792.5\">"
+        "<flow><block><line xMin=\"72.100000\" yMin=\"-3.25\" xMax=\"1e2\" yMax=\"+40\">"
+        "<word yMax=\"20.500000\" xMin=\"72.125000\" yMin=\"10.000000\" xMax=\"99.99\" xMin=\"5\">A&amp;B</word>"
+        "<word txMin=\"1\" xMin=\" 3.5\" xMax=\"0x10\" yMin=\"12.\" yMax=\".5e1\">Two</word>"
+        "</line></block></flow></page><page width=\"1\" height=\"1\"></page></doc>"_s;
+    const PageLayout page = ParsePageLayout(xhtml);
+    EXPECT_EQ(page.width, 612.0);
+    EXPECT_EQ(page.height, 792.5);
+    ASSERT_EQ(page.lines.size(), 1);
+    const PageLine& line = page.lines[0];
+    EXPECT_EQ(line.text, u"A&B Two"_s);
+    EXPECT_EQ(line.xMin, 72.1);
+    EXPECT_EQ(line.yMin, -3.25);
+    EXPECT_EQ(line.xMax, 100.0);
+    EXPECT_EQ(line.yMax, u"+40"_s.toDouble());
+    ASSERT_EQ(line.words.size(), 2);
+    EXPECT_EQ(line.words[0].xMin, 72.125);
+    EXPECT_EQ(line.words[0].xMax, 99.99);
+    EXPECT_EQ(line.words[0].yMin, 10.0);
+    EXPECT_EQ(line.words[0].yMax, 20.5);
+    EXPECT_EQ(line.words[1].xMin, u" 3.5"_s.toDouble());
+    EXPECT_EQ(line.words[1].xMax, u"0x10"_s.toDouble());
+    EXPECT_EQ(line.words[1].yMin, 12.0);
+    EXPECT_EQ(line.words[1].yMax, 5.0);
+    EXPECT_EQ(line.size, 10.5); // the median of the words' heights
+}
