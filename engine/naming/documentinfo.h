@@ -18,13 +18,14 @@ struct DocumentInfo
     QString modified; // "yyyy-mm-dd"
     QString pages;
 
-    // Read only for the best title, and only as far as the sources before fail.
+    // Read only for the best title: the XMP packet when the Info title fails, page 1 always.
     enum class TitleRead
     {
         InfoOnly,
         Xmp,  // the XMP packet was read
-        Page, // page 1 was read too
+        Page, // page 1 was read (and the packet, if the title needed it, before or after)
     } titleRead = TitleRead::InfoOnly;
+    bool xmpRead = false;
     // False only when the Info run said the file holds no XMP packet, so there is none to read.
     bool metadataStream = true;
     QString xmpTitle;

@@ -89,8 +89,9 @@ struct ToolFetcher::Impl
     // start, the entry then as complete as it can be.
     bool continueTitle(Entry& e);
     void completeTitle(Entry& e, bool layout, RunEnd end);
-    // The Info run of an entry that wants the best title goes on, in the same run, as far as an
-    // empty Info title lets it (InfoAheadCommand); what it read is taken before any later run.
+    // The Info run of an entry that wants the best title goes on, in the same run, to page 1 and,
+    // for an empty Info title, the packet (InfoAheadCommand); what it read is taken before any
+    // later run.
     static bool readsAhead(const Entry& e);
     // A run killed for time after its information tool ended well keeps that tool's result:
     // end becomes Exited and the best title is marked as failed.

@@ -13,18 +13,19 @@ namespace {
 enum class TitleStage
 {
     None,
-    Xmp,
+    Xmp,     // the packet, and page 1 in the same run
+    XmpOnly, // the packet, page 1 having been read already
     Page,
 };
 
 TitleStage NextTitleStage(const DocumentInfo& d)
 {
-    if (d.titleRead == DocumentInfo::TitleRead::InfoOnly && !InfoTitlePasses(d))
-        return TitleStage::Xmp;
+    const bool pageRead = d.titleRead == DocumentInfo::TitleRead::Page;
+    // Without a packet the XMP run could only print nothing.
+    if (!d.xmpRead && d.metadataStream && !InfoTitlePasses(d))
+        return pageRead ? TitleStage::XmpOnly : TitleStage::Xmp;
     // Page 1 is read even behind a title that passes: it must bear that title out.
-    if (d.titleRead != DocumentInfo::TitleRead::Page)
-        return TitleStage::Page;
-    return TitleStage::None;
+    return pageRead ? TitleStage::None : TitleStage::Page;
 }
 
 } // namespace
@@ -33,19 +34,12 @@ void ToolFetcher::Impl::takeAhead(Entry& e, const QString& folder, RunEnd end)
 {
     if (!readsAhead(e))
         return;
-    // In the order and as far as the later runs would read: while the best title still fails
-    // and the next reading is there.
-    for (TitleStage stage = NextTitleStage(e.info);
-         stage != TitleStage::None && end == RunEnd::Exited && !e.titleFailed && !e.failure;
-         stage = NextTitleStage(e.info)) {
-        const bool layout = stage == TitleStage::Page || !e.info.metadataStream;
-        const QString file = layout ? SlotLayoutFile(folder) : SlotXmpFile(folder);
-        if (!ListingFindsFile(file))
-            break;
-        if (layout)
-            TakeLayoutResult(file, e.info);
-        else
-            TakeXmpResult(file, e.info);
+    // The packet before page 1: the page bears out the title the packet may give.
+    if (end == RunEnd::Exited && !e.titleFailed && !e.failure) {
+        if (ListingFindsFile(SlotXmpFile(folder)))
+            TakeXmpResult(SlotXmpFile(folder), e.info);
+        if (ListingFindsFile(SlotLayoutFile(folder)))
+            TakeLayoutResult(SlotLayoutFile(folder), e.info);
     }
     DeleteFile(SlotXmpFile(folder));
     DeleteFile(SlotLayoutFile(folder));
@@ -56,8 +50,7 @@ bool ToolFetcher::Impl::continueTitle(Entry& e)
     const TitleStage stage = NextTitleStage(e.info);
     if (stage == TitleStage::None)
         return false;
-    // Without a packet the XMP run could only print nothing: page 1 is read straight away.
-    const bool layout = stage == TitleStage::Page || !e.info.metadataStream;
+    const bool layout = stage == TitleStage::Page;
     try {
         const QString folder = e.inTemp ? TempFolderPath() : slots.folder(e.slot);
         DeleteFile(SlotResultFile(folder));
@@ -66,7 +59,8 @@ bool ToolFetcher::Impl::continueTitle(Entry& e)
         if (!layout)
             EnsureToolIn(Tool::Info, folder);
         const QString batch = SlotBatchFile(folder);
-        WriteTextFile(layout ? LayoutCommand(folder, e.path, SlotResultFile(folder)) : XmpCommand(folder, e.path),
+        WriteTextFile(layout ? LayoutCommand(folder, e.path, SlotResultFile(folder))
+                             : XmpCommand(folder, e.path, stage == TitleStage::Xmp),
                       batch, 0600);
         int error = 0;
         std::unique_ptr<ChildProcess> child =

@@ -216,23 +216,24 @@ void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info)
     }
 }
 
-QString XmpCommand(const QString& folder, const QString& pdfPath)
+QString XmpCommand(const QString& folder, const QString& pdfPath, bool withPage)
 {
-    // Page 1 is read whatever the packet holds, in the same run, sparing a start.
+    // Page 1 in the same run spares a start.
     const QString result = ShellQuoted(SlotResultFile(folder));
     return ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
-           u" > "_s + result + u'\n' + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n';
+           u" > "_s + result + u'\n' + (withPage ? LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u'\n' : QString());
 }
 
 QString InfoAheadCommand(const QString& folder, const QString& pdfPath)
 {
     // Shell builtins only past the information tool: "set --" counts a value's words, so a Title
-    // line with none is an empty title. As in the parser, the indented lines of an ISO standard
-    // after "PDF subtype:" are skipped and the last Title line counts; a line that looks otherwise
-    // goes back to be judged. The layout file is made first, so that it tells the run got there.
+    // line with none is an empty title, which needs the packet. As in the parser, the indented
+    // lines of an ISO standard after "PDF subtype:" are skipped and the last Title line counts; a
+    // line that looks otherwise goes back to be judged. The layout file is made first, so that it
+    // tells the run got there.
     const QString layout = ShellQuoted(SlotLayoutFile(folder));
     const QString xmp = ShellQuoted(SlotXmpFile(folder));
-    const QString page = u": > "_s + layout + u"\n"_s + LayoutCommand(folder, pdfPath, SlotLayoutFile(folder));
+    const QString page = LayoutCommand(folder, pdfPath, SlotLayoutFile(folder));
     return ToolCommand(Tool::Info, folder, pdfPath) +
            u"\ns=$?\n[ $s = 0 ] || exit $s\nset -f\nt=0 m=1 u=\n"
            "while IFS= read -r l || [ -n \"$l\" ]; do\n"
@@ -247,10 +248,9 @@ QString InfoAheadCommand(const QString& folder, const QString& pdfPath)
            "*Title:*) t=1 ;;\n"
            "esac\n"
            "done < "_s +
-           ShellQuoted(SlotResultFile(folder)) + u"\n[ $t = 0 ] || exit 0\nif [ -n \"$m\" ]; then\n"_s +
+           ShellQuoted(SlotResultFile(folder)) + u"\n: > "_s + layout + u"\nif [ $t = 0 ] && [ -n \"$m\" ]; then\n"_s +
            ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) + u" -meta "_s + ShellQuoted(pdfPath) +
-           u" > "_s + xmp + u"\ngrep -q -F '<dc:title' "_s + xmp + u" || {\n"_s + page + u"\n}\nelse\n"_s + page +
-           u"\nfi\nexit 0"_s;
+           u" > "_s + xmp + u"\nfi\n"_s + page + u"\nexit 0"_s;
 }
 
 bool RanAhead(const QString& folder)
@@ -266,7 +266,9 @@ QString LayoutCommand(const QString& folder, const QString& pdfPath, const QStri
 
 void TakeXmpResult(const QString& resultFile, DocumentInfo& info)
 {
-    info.titleRead = DocumentInfo::TitleRead::Xmp;
+    info.xmpRead = true;
+    if (info.titleRead == DocumentInfo::TitleRead::InfoOnly)
+        info.titleRead = DocumentInfo::TitleRead::Xmp;
     if (ListingFindsFile(resultFile))
         info.xmpTitle = XmpTitle(ReadFileToStringFSO(resultFile).join(QString()));
 }

@@ -25,16 +25,16 @@ PageLayout ParsePageLayout(const QString& xhtml);
 void ReadDatesAndPages(const QStringList& lines, DocumentInfo& info);
 
 // The commands that read the XMP packet and page 1's layout of the PDF into a file of the folder,
-// with the tool copies in the folder. The XMP run reads page 1 too, into the layout file; both tool
-// copies must be there for it.
-QString XmpCommand(const QString& folder, const QString& pdfPath);
+// with the tool copies in the folder. With withPage the XMP run reads page 1 too, into the layout
+// file; both tool copies must be there for it.
+QString XmpCommand(const QString& folder, const QString& pdfPath, bool withPage);
 QString LayoutCommand(const QString& folder, const QString& pdfPath, const QString& resultFile);
 
-// The Info run of a file whose best title is asked for. When the Info title is empty, and so fails
-// whatever else the file says, the same run goes on as the XMP and page runs would: "pdfinfo
-// -meta" into the XMP file (unless the tool said "Metadata Stream: no"), and page 1 into the
-// layout file when the packet holds no title. Its status stays the information tool's; either
-// file is there only once that tool ended well. Both tool copies must be in the folder.
+// The Info run of a file whose best title is asked for goes on, in the same run, as the XMP and
+// page runs would: "pdfinfo -meta" into the XMP file when the Info title is empty (and so fails
+// whatever else the file says) unless the tool said "Metadata Stream: no", then page 1 into the
+// layout file. Its status stays the information tool's; either file is there only once that tool
+// ended well. Both tool copies must be in the folder.
 QString InfoAheadCommand(const QString& folder, const QString& pdfPath);
 // Whether such a run got past the information tool (which then ended well).
 bool RanAhead(const QString& folder);

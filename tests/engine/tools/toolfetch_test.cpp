@@ -274,10 +274,11 @@ TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
     withXmp.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
     withXmp.pages.append(QStringList{u"Some text"_s});
     const QStringList files = {
-        // the Info run, then page 1 to bear the title out
+        // the Info run reading page 1 on, to bear the title out
         MakeTextPdf(scratch, u"good.pdf"_s, u"Good Title"_s, {u"Good Title"_s}),
-        MakePdf(scratch, u"xmp.pdf"_s, withXmp), // the Info run, then the packet with page 1 in one run
-        // the Info run, then page 1 straight away since the file has no packet
+        // and, behind a junk title, the packet in a run of its own
+        MakePdf(scratch, u"xmp.pdf"_s, withXmp),
+        // the file has no packet: the Info run and page 1 alone
         MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
     };
     const QStringList names = {u"Good Title.pdf"_s, u"From the Packet.pdf"_s, u"The first line here.pdf"_s};
@@ -288,9 +289,9 @@ TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
         ASSERT_EQ(cold.rows.size(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(QFileInfo(cold.rows[i].second).fileName(), names[i]) << jobs;
-        EXPECT_EQ(counter.starts, 2 + 2 + 2) << jobs;
+        EXPECT_EQ(counter.starts, 1 + 2 + 1) << jobs;
         bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        EXPECT_EQ(counter.starts, 6) << jobs;
+        EXPECT_EQ(counter.starts, 4) << jobs;
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
 
         // What a plain preview kept serves the Info run; only the rest is read.
@@ -326,10 +327,10 @@ TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
         // a packet without a title; the standard's own indented Title lines are not the file's
         {MakeStandardPdf(scratch, u"archive.pdf"_s, QString(), IsoStandard::PdfA), u"Kept for the long term.pdf"_s,
          1},
-        // a title that is there, if junk, goes back to be judged first
+        // a title that is there, if junk, goes back to be judged before the packet is read
         {MakePdf(scratch, u"junk-xmp.pdf"_s, junkWithXmp), u"From the Packet.pdf"_s, 2},
         {MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
-         u"The first line here.pdf"_s, 2},
+         u"The first line here.pdf"_s, 1},
         // every character the shell could take for its own
         {MakeTextPdf(scratch, u"odd/-it's $HOME `x` \"q\" \\ *\nline.pdf"_s, u""_s, {u"Odd Path Title"_s}),
          u"Odd Path Title.pdf"_s, 1},
@@ -363,8 +364,8 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
-    // The empty title reads page 1 in the Info run, the junk one in a run of its own: both
-    // rows come out alike, and nothing is kept.
+    // Both read page 1 in the Info run; the empty title and the junk one come out alike, and
+    // nothing is kept.
     const QStringList files = {MakeTextPdf(scratch, u"empty.pdf"_s, u""_s),
                                MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s)};
     for (int jobs : {1, 4}) {
@@ -377,14 +378,14 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
         host.files = files;
         host.choice = host.nameTemplate = u"%BestTitle%"_s;
         RunPreview(host, host.context());
-        EXPECT_EQ(counter.starts, 1 + 2) << jobs;
+        EXPECT_EQ(counter.starts, 1 + 1) << jobs;
         EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
         ASSERT_EQ(host.rows.size(), 2) << jobs;
         EXPECT_EQ(host.rows[0].second == host.rows[0].first, host.rows[1].second == host.rows[1].first);
         EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
         qputenv("PATH", path);
         bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        EXPECT_EQ(counter.starts, 3 + 1 + 2) << jobs;
+        EXPECT_EQ(counter.starts, 2 + 2) << jobs;
         qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
     }
     qputenv("PATH", path);
