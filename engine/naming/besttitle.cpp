@@ -563,7 +563,10 @@ QString WithoutOrnaments(const QString& text)
 
 } // namespace
 
-PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
+namespace {
+
+// Page 1's lines as read, in reading order: top down, lines that share a baseline left to right.
+QList<Line> ReadLines(const QList<PageLine>& pageLines, double pageHeight)
 {
     QList<Line> lines;
     for (const PageLine& raw : pageLines) {
@@ -592,8 +595,12 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             return a.top < b.top;
         return a.left < b.left;
     });
+    return lines;
+}
 
-    // The body size: the size most of the page's letters are set in.
+// The size most of the page's letters are set in.
+double BodySize(const QList<Line>& lines)
+{
     // The margins are left out where the page has text elsewhere: their running heads are many.
     QMap<int, int> lettersBySize;
     for (const Line& l : lines)
@@ -609,6 +616,114 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             most = it.value();
             body = it.key() / 2.0;
         }
+    return body;
+}
+
+// A manual page names itself in the line under NAME ("bash - GNU Bourne-Again SHell").
+QString ManualPageName(const QList<Line>& lines)
+{
+    static const RE nameLine(u"^\\S+(,\\s*\\S+)*\\s+[-\u2212\u2013\u2014]+\\s+\\S.*"_s);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].text != u"NAME"_s || lines[i].margin)
+            continue;
+        const Line& next = lines[i + 1];
+        if (next.top > lines[i].top && next.top - lines[i].bottom < 3 * lines[i].size &&
+            nameLine.match(next.text).hasMatch() && LetterWeight(next.text) >= 4)
+            return next.text;
+        break;
+    }
+    return {};
+}
+
+// The title block that begins with the line at start, set in size: the lines of its size right
+// below it, what opens it above, and the kind of document set under a product's name. Empty
+// when it is no title after all (a code with nothing after it).
+QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, double body)
+{
+    // A code set as the heading's first line ("MIE 1.1") leads it.
+    if (start > 0 && SameSize(lines[start - 1].size, size) && IsIdentifier(lines[start - 1].text) &&
+        CountLetters(lines[start - 1].text) >= 2 && lines[start].top - lines[start - 1].bottom < 1.2 * size &&
+        !lines[start - 1].margin)
+        --start;
+    const bool codeLeads = !lines[start].usable;
+    // So does a label ending in a colon ("CVS II:"), and a smaller line that cannot end a title
+    // ("Typesetting multilingual documents with").
+    QString lead;
+    if (start > 0 && !lines[start - 1].margin && lines[start].top - lines[start - 1].bottom < 0.8 * size &&
+        lines[start].top > lines[start - 1].top &&
+        ((lines[start - 1].lead && SameSize(lines[start - 1].size, size)) ||
+         (lines[start - 1].usable && EndsOnJoiner(lines[start - 1].text) && lines[start - 1].size >= 0.6 * size)))
+        lead = lines[start - 1].text;
+    const Line& first = lines[start];
+    QString heading = first.text;
+    double bottom = first.bottom;
+    double top = first.top;
+    double left = first.left;
+    double right = first.right;
+    int joined = 1;
+    qsizetype last = start;
+    for (qsizetype i = start + 1; i < lines.size() && joined < 4; ++i) {
+        const Line& next = lines[i];
+        const bool sameRow = std::abs(next.top - top) < 0.3 * size;
+        const bool beside = next.left > right || next.right < left;
+        const bool close = next.top - bottom < (sameRow ? 1.6 : 1.0) * first.size;
+        if (!SameSize(next.size, first.size)) {
+            if (sameRow || beside)
+                continue; // a smaller note beside the heading
+            // A logo's letters set larger across the title block.
+            if (next.size > first.size && LetterWeight(next.text) < 4) {
+                bottom = std::max(bottom, next.bottom);
+                continue;
+            }
+            if (!(EndsOnJoiner(heading) && next.usable && close && next.size >= body * 1.15))
+                break;
+        }
+        // Loosely set titles leave up to one and a half sizes between their lines.
+        if (!sameRow && next.top - bottom > 1.6 * first.size)
+            break;
+        if (!next.usable && LetterWeight(next.text) == 0)
+            continue;
+        // A line that could not name anything itself (an address, a page number) is not the title's.
+        if (!next.usable && LetterWeight(next.text) >= 3 && !IsBareVersion(next.text) &&
+            !(heading.endsWith(u',') && EndsTitleBlock(next.text)))
+            break;
+        if (EndsTitleBlock(next.text) && !heading.endsWith(u','))
+            break;
+        heading = JoinTitleLines(heading, next.text);
+        bottom = std::max(bottom, next.bottom);
+        top = next.top;
+        left = std::min(left, next.left);
+        right = std::max(right, next.right);
+        last = i;
+        ++joined;
+    }
+    // A code with nothing after it is no title.
+    if (codeLeads && joined == 1)
+        return {};
+    // A product's name over the kind of document it is ("expEYES-17" over "User Manual").
+    if (joined == 1 && heading.count(u' ') < 2 && !IsDocumentKind(heading)) {
+        for (qsizetype i = last + 1; i < lines.size(); ++i) {
+            const Line& next = lines[i];
+            if (next.margin || next.top - bottom > 12 * size)
+                break;
+            if (!next.usable)
+                continue;
+            if (IsDocumentKind(next.text) && next.size >= body)
+                heading += u' ' + next.text;
+            break;
+        }
+    }
+    if (!lead.isEmpty())
+        heading = JoinTitleLines(lead, heading);
+    return heading;
+}
+
+} // namespace
+
+PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
+{
+    const QList<Line> lines = ReadLines(pageLines, pageHeight);
+    const double body = BodySize(lines);
 
     PageTitle found;
     for (const Line& l : lines)
@@ -619,19 +734,9 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             break;
         }
 
-    // A manual page names itself in the line under NAME ("bash - GNU Bourne-Again SHell").
-    static const RE nameLine(u"^\\S+(,\\s*\\S+)*\\s+[-\u2212\u2013\u2014]+\\s+\\S.*"_s);
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i].text != u"NAME"_s || lines[i].margin)
-            continue;
-        const Line& next = lines[i + 1];
-        if (next.top > lines[i].top && next.top - lines[i].bottom < 3 * lines[i].size &&
-            nameLine.match(next.text).hasMatch() && LetterWeight(next.text) >= 4) {
-            found.heading = next.text;
-            return found;
-        }
-        break;
-    }
+    found.heading = ManualPageName(lines);
+    if (!found.heading.isEmpty())
+        return found;
 
     // The heading: the first line in the largest text that stands out from the body, with the
     // lines of that size right below it. A sparse page (a cover) may have no body to speak of:
@@ -667,83 +772,9 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
         // A logo's letters or a lone initial: too little to name a document.
         if (LetterWeight(lines[start].text) < 4)
             continue;
-        // A code set as the heading's first line ("MIE 1.1") leads it.
-        if (start > 0 && SameSize(lines[start - 1].size, size) && IsIdentifier(lines[start - 1].text) &&
-            CountLetters(lines[start - 1].text) >= 2 && lines[start].top - lines[start - 1].bottom < 1.2 * size &&
-            !lines[start - 1].margin)
-            --start;
-        const bool codeLeads = !lines[start].usable;
-        // So does a label ending in a colon ("CVS II:"), and a smaller line that cannot end a title
-        // ("Typesetting multilingual documents with").
-        QString lead;
-        if (start > 0 && !lines[start - 1].margin && lines[start].top - lines[start - 1].bottom < 0.8 * size &&
-            lines[start].top > lines[start - 1].top &&
-            ((lines[start - 1].lead && SameSize(lines[start - 1].size, size)) ||
-             (lines[start - 1].usable && EndsOnJoiner(lines[start - 1].text) && lines[start - 1].size >= 0.6 * size)))
-            lead = lines[start - 1].text;
-        const Line& first = lines[start];
-        QString heading = first.text;
-        double bottom = first.bottom;
-        double top = first.top;
-        double left = first.left;
-        double right = first.right;
-        int joined = 1;
-        qsizetype last = start;
-        for (qsizetype i = start + 1; i < lines.size() && joined < 4; ++i) {
-            const Line& next = lines[i];
-            const bool sameRow = std::abs(next.top - top) < 0.3 * size;
-            const bool beside = next.left > right || next.right < left;
-            const bool close = next.top - bottom < (sameRow ? 1.6 : 1.0) * first.size;
-            if (!SameSize(next.size, first.size)) {
-                if (sameRow || beside)
-                    continue; // a smaller note beside the heading
-                // A logo's letters set larger across the title block.
-                if (next.size > first.size && LetterWeight(next.text) < 4) {
-                    bottom = std::max(bottom, next.bottom);
-                    continue;
-                }
-                if (!(EndsOnJoiner(heading) && next.usable && close && next.size >= body * 1.15))
-                    break;
-            }
-            // Loosely set titles leave up to one and a half sizes between their lines.
-            if (!sameRow && next.top - bottom > 1.6 * first.size)
-                break;
-            if (!next.usable && LetterWeight(next.text) == 0)
-                continue;
-            // A line that could not name anything itself (an address, a page number) is not the title's.
-            if (!next.usable && LetterWeight(next.text) >= 3 && !IsBareVersion(next.text) &&
-                !(heading.endsWith(u',') && EndsTitleBlock(next.text)))
-                break;
-            if (EndsTitleBlock(next.text) && !heading.endsWith(u','))
-                break;
-            heading = JoinTitleLines(heading, next.text);
-            bottom = std::max(bottom, next.bottom);
-            top = next.top;
-            left = std::min(left, next.left);
-            right = std::max(right, next.right);
-            last = i;
-            ++joined;
-        }
-        // A code with nothing after it is no title.
-        if (codeLeads && joined == 1)
-            continue;
-        // A product's name over the kind of document it is ("expEYES-17" over "User Manual").
-        if (joined == 1 && heading.count(u' ') < 2 && !IsDocumentKind(heading)) {
-            for (qsizetype i = last + 1; i < lines.size(); ++i) {
-                const Line& next = lines[i];
-                if (next.margin || next.top - bottom > 12 * size)
-                    break;
-                if (!next.usable)
-                    continue;
-                if (IsDocumentKind(next.text) && next.size >= body)
-                    heading += u' ' + next.text;
-                break;
-            }
-        }
-        if (!lead.isEmpty())
-            heading = JoinTitleLines(lead, heading);
-        found.heading = heading;
-        break;
+        found.heading = TitleBlock(lines, start, size, body);
+        if (!found.heading.isEmpty())
+            break;
     }
     return found;
 }
