@@ -76,6 +76,40 @@ TEST(Mojibake, RepairedOnlyWhenClearCut)
     EXPECT_EQ(ChooseBestTitle(Made(u"Humboldt-UniversitÃ¤t zu Berlin"_s)).text, u"Humboldt-Universität zu Berlin"_s);
 }
 
+TEST(BestTitle, AMetadataTitleMustBeBorneOutByThePage)
+{
+    const QStringList page = {u"Nautilus-Actions Configuration Tool"_s, u"User\u2019s Manual, con-"_s,
+                              u"figuration of every action"_s};
+    const struct
+    {
+        QString title;
+        bool borne;
+    } cases[] = {
+        {u"Nautilus-Actions Configuration Tool User's Manual"_s, true},
+        {u"NAUTILUS ACTIONS: configuration tool"_s, true},
+        {u"Configuration of Actions"_s, true}, // a word broken at a line's end is whole again
+        {u"Caja-Actions Configuration Tool User's Manual"_s, false},
+        {u"Landesverband Name"_s, false},
+        // compared word for word only where the text layer keeps words whole and in order
+        {u"\u0627\u0644\u062e\u0637 \u0627\u0644\u0623\u0645\u064a\u0631\u064a"_s, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageBearsTitle(c.title, page), c.borne) << c.title.toStdString();
+
+    DocumentInfo info = Made(u"Caja-Actions Configuration Tool User's Manual"_s);
+    info.titleRead = DocumentInfo::TitleRead::Page;
+    info.pageHeading = u"Nautilus-Actions Configuration Tool User\u2019s Manual"_s;
+    info.pageBearsTitle = false;
+    EXPECT_EQ(ChooseBestTitle(info).text, info.pageHeading);
+    EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Heading);
+    info.pageBearsTitle = true;
+    EXPECT_EQ(ChooseBestTitle(info).source, TitleSource::Info) << "borne out, and the heading says no more";
+    info.title = u"Configuration Tool"_s;
+    EXPECT_EQ(ChooseBestTitle(info).text, info.pageHeading) << "the heading holds the title and more";
+    info.titleRead = DocumentInfo::TitleRead::InfoOnly;
+    EXPECT_EQ(ChooseBestTitle(info).text, u"Configuration Tool"_s) << "page 1 not read";
+}
+
 TEST(BestTitle, LeavesOutTheEditionAfterTheTitle)
 {
     const struct
