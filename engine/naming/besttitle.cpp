@@ -279,6 +279,10 @@ bool CouldName(const QString& text)
     const int letters = LetterWeight(text);
     if (letters < 3 || LooksBroken(text))
         return false;
+    // A line with an e-mail address names its writer ("John Rehr, jjr@phys.washington.edu").
+    static const RE mail(u"\\S@\\S+\\.\\S"_s);
+    if (mail.match(text).hasMatch())
+        return false;
     // Some word of three letters at least: "f (u) du = f (x)" is a formula.
     static const RE word(u"\\p{L}{3}|[\\p{Lo}]"_s, RE::UseUnicodePropertiesOption);
     if (!word.match(text).hasMatch())
