@@ -892,20 +892,22 @@ bool PageBearsTitle(const QString& title, const QStringList& pageLines)
 
 BestTitle ChooseBestTitle(const DocumentInfo& info)
 {
+    const BestTitle heading = {WithoutEditionTail(WithoutClosingStop(info.pageHeading)),
+                               info.pageHeading.isEmpty() ? TitleSource::None : TitleSource::Heading};
+    const BestTitle line = {WithoutClosingStop(info.pageLine),
+                            info.pageLine.isEmpty() ? TitleSource::None : TitleSource::Line};
     if (const BestTitle meta = MetadataTitle(info); meta.source != TitleSource::None) {
         if (info.titleRead != DocumentInfo::TitleRead::Page)
             return meta;
-        if (!info.pageBearsTitle && !info.pageHeading.isEmpty())
-            return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
-        if (HoldsAndMore(info.pageHeading, meta.text))
-            return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
-        if (info.pageHeading.isEmpty() && HoldsAndMore(info.pageLine, meta.text))
-            return {WithoutClosingStop(info.pageLine), TitleSource::Line};
+        if ((!info.pageBearsTitle && heading.source != TitleSource::None) || HoldsAndMore(info.pageHeading, meta.text))
+            return heading;
+        if (heading.source == TitleSource::None && HoldsAndMore(info.pageLine, meta.text))
+            return line;
         return meta;
     }
-    if (!info.pageHeading.isEmpty())
-        return {WithoutEditionTail(WithoutClosingStop(info.pageHeading)), TitleSource::Heading};
-    if (!info.pageLine.isEmpty())
-        return {WithoutClosingStop(info.pageLine), TitleSource::Line};
+    if (heading.source != TitleSource::None)
+        return heading;
+    if (line.source != TitleSource::None)
+        return line;
     return {};
 }
