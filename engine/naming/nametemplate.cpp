@@ -6,6 +6,8 @@
 #include "common/platform.h"
 #include "common/textutil.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 PathParts PathFields(const QString& entry)
@@ -64,6 +66,17 @@ QString ExpandTemplate(const QString& nameTemplate, const NameFields& fields)
 bool HoldsBestTitle(const QString& nameTemplate)
 {
     return nameTemplate.contains(kBestTitle);
+}
+
+bool AsksOnlyBestTitle(const QString& nameTemplate)
+{
+    static const QStringList facts = {
+        u"%Filesize%"_s, u"%Title%"_s,   u"%Author%"_s, u"%Subject%"_s,  u"%Keywords%"_s, u"%Creator%"_s,
+        u"%Producer%"_s, u"%Date%"_s,    u"%Time%"_s,   u"%Created%"_s,  u"%Modified%"_s, u"%Pages%"_s,
+    };
+    return HoldsBestTitle(nameTemplate) &&
+           std::none_of(facts.begin(), facts.end(),
+                        [&](const QString& f) { return nameTemplate.contains(f, Qt::CaseSensitive); });
 }
 
 QString CleanName(const QString& text)

@@ -28,6 +28,8 @@ struct NameFields
 inline const QString kBestTitle = QStringLiteral("%BestTitle%");
 // Whether the template asks for the best title, which may take more reading than the Info title.
 bool HoldsBestTitle(const QString& nameTemplate);
+// Whether the template asks for no fact of the document but its best title.
+bool AsksOnlyBestTitle(const QString& nameTemplate);
 
 // The cleaned new base name, possibly empty.
 QString ExpandTemplate(const QString& nameTemplate, const NameFields& fields);

@@ -237,8 +237,10 @@ private:
         QString failure;
         bool best = false;
         m_trap.step(0, [&] {
-            best = HoldsBestTitle(m_host.templateText());
-            const Result<DocumentInfo> info = m_tools.info(number, path, toolRun(), best);
+            const QString nameTemplate = m_host.templateText();
+            best = HoldsBestTitle(nameTemplate);
+            const Result<DocumentInfo> info =
+                m_tools.info(number, path, toolRun(), best, AsksOnlyBestTitle(nameTemplate));
             // A run that failed still makes a row, from whatever else was learnt.
             fields.info = info ? *info : DocumentInfo{};
             failure = info ? QString() : info.failure().reason;

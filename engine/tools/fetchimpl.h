@@ -38,6 +38,10 @@ struct ToolFetcher::Impl
         // The best title is asked for: after the Info run, the XMP packet when the Info title fails,
         // and page 1 always (to bear a metadata title out), in the same folder, one run after another.
         bool wantTitle = false;
+        // The best title is the only fact of the document the name needs: page 1 is read first,
+        // and the information tool only where the title needs it or the text tool fails.
+        bool titleOnly = false;
+        bool fromLayout = false; // the information came from page 1's head, not the information tool
         bool titleFailed = false; // one of those runs did not reach its end: nothing is kept
         bool ran = false; // a tool was started for it
         std::optional<Failure> failure;
@@ -58,6 +62,7 @@ struct ToolFetcher::Impl
     std::optional<ToolIdentity> identities[2];
 
     bool wantTitle = false; // what the file in turn asks for, and so those read ahead
+    bool titleOnly = false;
 
     std::map<int, Entry> entries;
     FreeSpaceProbe freeSpace;
@@ -93,6 +98,10 @@ struct ToolFetcher::Impl
     // for an empty Info title, the packet (InfoAheadCommand); what it read is taken before any
     // later run.
     static bool readsAhead(const Entry& e);
+    static InfoRead infoRead(const Entry& e);
+    // What a title-first run read, when it did not go on to the information tool: the
+    // information from page 1's head, the packet, the page. False for any other run.
+    static bool takeTitleFirst(Entry& e, const QString& folder, RunEnd end, int startError);
     // A run killed for time after its information tool ended well keeps that tool's result:
     // end becomes Exited and the best title is marked as failed.
     static bool endedPastInfo(Entry& e, const QString& folder, RunEnd& end);

@@ -22,6 +22,14 @@ bool ToolFetcher::Impl::lookUp(Entry& e)
 {
     if (!cache || !e.stamp)
         return false;
+    // What page 1's head told serves only a name that needs nothing more.
+    if (e.tool == Tool::Info && e.titleOnly) {
+        if (auto hit = cache->info(*e.stamp, identity(Tool::Text)); hit && *hit) {
+            e.info = **hit;
+            e.fromLayout = true;
+            return true;
+        }
+    }
     const ToolIdentity& id = identity(e.tool);
     if (e.tool == Tool::Info) {
         if (auto hit = cache->info(*e.stamp, id)) {
@@ -43,7 +51,7 @@ void ToolFetcher::Impl::keep(const Entry& e, RunEnd end)
         return;
     // A PDF the tool could not open stays so while it is unchanged: its failure is kept too.
     if (e.tool == Tool::Info)
-        cache->putInfo(*e.stamp, identity(Tool::Info),
+        cache->putInfo(*e.stamp, identity(e.fromLayout ? Tool::Text : Tool::Info),
                        e.failure ? Result<DocumentInfo>(*e.failure) : Result<DocumentInfo>(e.info));
     else if (cacheable(e.text.outcome))
         cache->putText(*e.stamp, identity(Tool::Text), e.text);
@@ -87,7 +95,7 @@ void ToolFetcher::Impl::start(Entry& e)
             return;
         }
         const Result<QString> prepared =
-            PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace, readsAhead(e));
+            PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace, infoRead(e));
         if (!prepared) {
             e.deferred = prepared.failure().error == ENOSPC || prepared.failure().error == EDQUOT;
             e.text.outcome = TextOutcome::CopyFailed;
@@ -124,21 +132,25 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
     try {
         const QString folder = slots.folder(e.slot);
         const QString result = SlotResultFile(folder);
-        const bool infoEnded = readsAhead(e) && endedPastInfo(e, folder, end);
-        e.end = end;
-        if (e.tool == Tool::Info) {
-            e.info = InfoFromRun(end, result);
-            if (end != RunEnd::Exited)
-                e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
-            else if (const QString failed = InfoExitFailure(e.child && !infoEnded ? e.child->exitCode() : 0);
-                     !failed.isEmpty())
-                e.failure = Failure{failed};
-            takeAhead(e, folder, end);
-        } else {
-            e.text = TextOutcomeOfRun(end, startError, result);
+        if (!takeTitleFirst(e, folder, end, startError)) {
+            const bool infoEnded = readsAhead(e) && endedPastInfo(e, folder, end);
+            e.end = end;
+            if (e.tool == Tool::Info) {
+                e.info = InfoFromRun(end, result);
+                if (end != RunEnd::Exited)
+                    e.failure = Failure{RunFailure(Tool::Info, end, startError), startError};
+                else if (const QString failed = InfoExitFailure(e.child && !infoEnded ? e.child->exitCode() : 0);
+                         !failed.isEmpty())
+                    e.failure = Failure{failed};
+                takeAhead(e, folder, end);
+            } else {
+                e.text = TextOutcomeOfRun(end, startError, result);
+            }
         }
         slots.clean(e.slot);
-        if (e.tool == Tool::Info && e.wantTitle && end == RunEnd::Exited && !e.titleFailed && continueTitle(e))
+        // A PDF the information tool could not open has nothing more for the title to read.
+        if (e.tool == Tool::Info && e.wantTitle && end == RunEnd::Exited && !e.failure && !e.titleFailed &&
+            continueTitle(e))
             return;
         keep(e, e.titleFailed ? RunEnd::StartFailed : end);
     } catch (...) {
@@ -151,6 +163,13 @@ void ToolFetcher::Impl::complete(Entry& e, RunEnd end, int startError)
 bool ToolFetcher::Impl::readsAhead(const Entry& e)
 {
     return e.tool == Tool::Info && e.wantTitle;
+}
+
+InfoRead ToolFetcher::Impl::infoRead(const Entry& e)
+{
+    if (!readsAhead(e))
+        return InfoRead::Plain;
+    return e.titleOnly ? InfoRead::TitleFirst : InfoRead::Ahead;
 }
 
 bool ToolFetcher::Impl::endedPastInfo(Entry& e, const QString& folder, RunEnd& end)
@@ -168,7 +187,7 @@ void ToolFetcher::Impl::startInTemp(Entry& e)
 {
     const ToolRun& run = *turnRun;
     e.shown = true;
-    const TempRun prepared = PrepareTempRun(e.tool, e.path, run, readsAhead(e));
+    const TempRun prepared = PrepareTempRun(e.tool, e.path, run, infoRead(e));
     if (prepared.copyFailed) {
         e.text = *prepared.copyFailed;
         e.state = Entry::State::Done;
@@ -200,9 +219,14 @@ void ToolFetcher::Impl::startInTemp(Entry& e)
 void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd end, int startError)
 {
     try {
-        const bool infoEnded = readsAhead(e) && endedPastInfo(e, prepared.temp, end);
-        e.end = end;
-        if (e.tool == Tool::Info) {
+        if (takeTitleFirst(e, prepared.temp, end, startError)) {
+            if (!e.failure && !e.titleFailed && continueTitle(e))
+                return;
+            // The temporary folder keeps only what the designed runs leave there.
+            DeleteFile(JoinPath(prepared.temp, ToolCopyName(Tool::Text)));
+        } else if (e.tool == Tool::Info) {
+            const bool infoEnded = readsAhead(e) && endedPastInfo(e, prepared.temp, end);
+            e.end = end;
             const Result<DocumentInfo> info =
                 FinishInfoRun(prepared, end, startError,
                               end == RunEnd::Exited && e.child && !infoEnded ? e.child->exitCode() : 0);
@@ -216,6 +240,7 @@ void ToolFetcher::Impl::completeInTemp(Entry& e, const TempRun& prepared, RunEnd
             if (readsAhead(e))
                 DeleteFile(JoinPath(prepared.temp, ToolCopyName(Tool::Text)));
         } else {
+            e.end = end;
             e.text = FinishTextRun(prepared, end, startError);
         }
         keep(e, e.titleFailed ? RunEnd::StartFailed : end);

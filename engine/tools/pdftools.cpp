@@ -53,7 +53,7 @@ int CopyForText(const QString& pdfPath, const QString& temp, const FreeSpaceProb
 
 } // namespace
 
-TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, bool ahead)
+TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, InfoRead read)
 {
     TempRun r;
     r.tool = tool;
@@ -64,11 +64,11 @@ TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, bo
         DeleteFile(result);
         EnsureTool(Tool::Info);
         command = ToolCommand(Tool::Info, r.temp, pdfPath);
-        if (ahead) {
+        if (read != InfoRead::Plain) {
             DeleteFile(SlotXmpFile(r.temp));
             DeleteFile(SlotLayoutFile(r.temp));
             EnsureTool(Tool::Text);
-            command = InfoAheadCommand(r.temp, pdfPath);
+            command = read == InfoRead::Ahead ? InfoAheadCommand(r.temp, pdfPath) : TitleFirstCommand(r.temp, pdfPath);
         }
     } else {
         // A copy left by a run killed before its clean-up must not stand in for this file's.

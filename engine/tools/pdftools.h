@@ -35,9 +35,9 @@ struct TempRun
     std::optional<TextResult> copyFailed; // the text tool's copy failed: nothing to run
 };
 // Readies the temporary folder for the tool on the PDF and writes the batch file; a text run calls
-// run.markBusy once its copy is in place. An information run for the best title reads ahead
-// (InfoAheadCommand); the text tool's copy it needs is the caller's to remove.
-TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, bool ahead = false);
+// run.markBusy once its copy is in place. An information run for the best title goes as read
+// says; the text tool's copy it needs is the caller's to remove.
+TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, InfoRead read = InfoRead::Plain);
 // What the run told, the temporary folder tidied as after every run.
 // An information run that ran to its end with a failing exit status fails too: what the tool
 // could not open has no information, and the user hears why its name may be poor.

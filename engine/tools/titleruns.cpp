@@ -45,6 +45,32 @@ void ToolFetcher::Impl::takeAhead(Entry& e, const QString& folder, RunEnd end)
     DeleteFile(SlotLayoutFile(folder));
 }
 
+bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd end, int startError)
+{
+    // The result file is the information tool's, written only when the text tool failed.
+    if (infoRead(e) != InfoRead::TitleFirst || ListingFindsFile(SlotResultFile(folder)))
+        return false;
+    e.fromLayout = true;
+    e.end = end;
+    const QString layout = SlotLayoutFile(folder);
+    const QString xmp = SlotXmpFile(folder);
+    if (end == RunEnd::Exited) {
+        const QString xhtml = ListingFindsFile(layout) ? ReadFileToStringFSO(layout).join(QString()) : QString();
+        e.info = InfoFromLayoutHead(xhtml);
+        // The packet before page 1: the page bears out the title the packet may give.
+        if (ListingFindsFile(xmp))
+            TakeXmpResult(xmp, e.info);
+        TakePageLayout(xhtml, e.info);
+    } else {
+        // Page 1 is what this run reads first: a run that did not end is the text tool's failure.
+        e.info = DocumentInfo{};
+        e.failure = Failure{RunFailure(Tool::Text, end, startError), startError};
+    }
+    DeleteFile(xmp);
+    DeleteFile(layout);
+    return true;
+}
+
 bool ToolFetcher::Impl::continueTitle(Entry& e)
 {
     const TitleStage stage = NextTitleStage(e.info);

@@ -253,6 +253,47 @@ QString InfoAheadCommand(const QString& folder, const QString& pdfPath)
            u" > "_s + xmp + u"\nfi\n"_s + page + u"\nexit 0"_s;
 }
 
+QString TitleFirstCommand(const QString& folder, const QString& pdfPath)
+{
+    // As in InfoAheadCommand, "set --" counts the title's words: a blank title is no title.
+    const QString layout = ShellQuoted(SlotLayoutFile(folder));
+    return LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u"\nif [ $? != 0 ]; then\nrm -f "_s + layout +
+           u"\n"_s + InfoAheadCommand(folder, pdfPath) +
+           u"\nfi\nset -f\nt=1\n"
+           "while IFS= read -r l; do\n"
+           "case $l in\n"
+           "'<title>'*) l=${l#'<title>'}; set -- ${l%'</title>'}; [ $# = 0 ] && t=0; break ;;\n"
+           "'</head>'*) break ;;\n"
+           "esac\n"
+           "done < "_s +
+           layout + u"\nif [ $t = 0 ]; then\n"_s + ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) +
+           u" -meta "_s + ShellQuoted(pdfPath) + u" > "_s + ShellQuoted(SlotXmpFile(folder)) + u"\nfi\nexit 0"_s;
+}
+
+DocumentInfo InfoFromLayoutHead(const QString& xhtml)
+{
+    const qsizetype end = xhtml.indexOf(u"</head>"_s);
+    const QString head = xhtml.left(end < 0 ? 0 : end);
+    static const QRegularExpression title(u"<title>(.*?)</title>"_s, QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression meta(u"<meta name=\"([A-Za-z]+)\" content=\"([^\"]*)\"/>"_s);
+    // The information tool's order and labels, so that the designed reading of its lines holds.
+    static const QStringList labels = {u"Subject"_s, u"Keywords"_s, u"Author"_s,
+                                       u"Creator"_s, u"Producer"_s, u"CreationDate"_s, u"ModDate"_s};
+    QString lines;
+    if (const auto m = title.match(head); m.hasMatch())
+        lines += u"Title:           "_s + XmlText(m.captured(1)) + u'\n';
+    QStringList values(labels.size());
+    for (auto it = meta.globalMatch(head); it.hasNext();) {
+        const auto m = it.next();
+        if (const qsizetype k = labels.indexOf(m.captured(1)); k >= 0)
+            values[k] = XmlText(m.captured(2));
+    }
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        if (!values.at(k).isNull())
+            lines += labels.at(k) + u":"_s + QString(16 - labels.at(k).size(), u' ') + values.at(k) + u'\n';
+    return ParseDocumentInfo(lines);
+}
+
 bool RanAhead(const QString& folder)
 {
     return ListingFindsFile(SlotXmpFile(folder)) || ListingFindsFile(SlotLayoutFile(folder));
@@ -275,10 +316,17 @@ void TakeXmpResult(const QString& resultFile, DocumentInfo& info)
 
 void TakeLayoutResult(const QString& resultFile, DocumentInfo& info)
 {
-    info.titleRead = DocumentInfo::TitleRead::Page;
-    if (!ListingFindsFile(resultFile))
+    if (!ListingFindsFile(resultFile)) {
+        info.titleRead = DocumentInfo::TitleRead::Page;
         return;
-    const PageLayout page = ParsePageLayout(ReadFileToStringFSO(resultFile).join(QString()));
+    }
+    TakePageLayout(ReadFileToStringFSO(resultFile).join(QString()), info);
+}
+
+void TakePageLayout(const QString& xhtml, DocumentInfo& info)
+{
+    info.titleRead = DocumentInfo::TitleRead::Page;
+    const PageLayout page = ParsePageLayout(xhtml);
     const PageTitle title = TitleFromPage(page.lines, page.height);
     info.pageHeading = title.heading;
     info.pageLine = title.firstLine;

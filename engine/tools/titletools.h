@@ -36,9 +36,19 @@ QString LayoutCommand(const QString& folder, const QString& pdfPath, const QStri
 // layout file. Its status stays the information tool's; either file is there only once that tool
 // ended well. Both tool copies must be in the folder.
 QString InfoAheadCommand(const QString& folder, const QString& pdfPath);
+// Page 1's layout first, which names the document's Info title, author, creator and producer in
+// its head; the XMP packet ("pdfinfo -meta") then when that title is empty. A PDF the text tool
+// cannot read goes on to the Info run as InfoAheadCommand makes it, which alone writes the result
+// file, and whose status is the run's. Both tool copies must be in the folder.
+QString TitleFirstCommand(const QString& folder, const QString& pdfPath);
+// The document information the head of page 1's layout gives, read as the information tool's
+// lines would be: the same fields, the same dates.
+DocumentInfo InfoFromLayoutHead(const QString& xhtml);
+
 // Whether such a run got past the information tool (which then ended well).
 bool RanAhead(const QString& folder);
 
 // What the result file of each tells, put into info.
 void TakeXmpResult(const QString& resultFile, DocumentInfo& info);
 void TakeLayoutResult(const QString& resultFile, DocumentInfo& info);
+void TakePageLayout(const QString& xhtml, DocumentInfo& info);

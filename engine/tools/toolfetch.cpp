@@ -89,6 +89,7 @@ void ToolFetcher::Impl::scheduleAhead(int i, Tool tool)
         }
         e.tool = tool;
         e.wantTitle = wantTitle;
+        e.titleOnly = titleOnly;
         entries.emplace(k, std::move(e));
     }
 }
@@ -139,7 +140,7 @@ ToolFetcher::Impl::Entry* ToolFetcher::Impl::turn(int i, const QString& path, To
     freeSpace = run.freeSpace;
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->first < i || it->second.tool != tool || (it->first == i && it->second.path != path) ||
-            (wantTitle && !it->second.wantTitle))
+            (wantTitle && !it->second.wantTitle) || (!titleOnly && it->second.titleOnly))
             drop(it++);
         else
             ++it;
@@ -153,6 +154,7 @@ ToolFetcher::Impl::Entry* ToolFetcher::Impl::turn(int i, const QString& path, To
             e.tool = tool;
             e.inTemp = jobs == 1;
             e.wantTitle = wantTitle;
+            e.titleOnly = titleOnly;
             entries.emplace(i, std::move(e));
         }
         scheduleAhead(i, tool);
@@ -167,6 +169,7 @@ ToolFetcher::Impl::Entry* ToolFetcher::Impl::turn(int i, const QString& path, To
             again.tool = tool;
             again.inTemp = true;
             again.wantTitle = wantTitle;
+            again.titleOnly = titleOnly;
             entries.emplace(i, std::move(again));
             continue;
         }
@@ -191,9 +194,11 @@ ToolFetcher::~ToolFetcher()
     m->endEverything();
 }
 
-Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run, bool bestTitle)
+Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun& run, bool bestTitle,
+                                       bool titleOnly)
 {
     m->wantTitle = bestTitle;
+    m->titleOnly = bestTitle && titleOnly;
     Impl::Entry* e = m->turn(i, path, Tool::Info, run);
     if (!e)
         return DocumentInfo{};
@@ -206,6 +211,7 @@ Result<DocumentInfo> ToolFetcher::info(int i, const QString& path, const ToolRun
 TextResult ToolFetcher::text(int i, const QString& path, const ToolRun& run)
 {
     m->wantTitle = false;
+    m->titleOnly = false;
     Impl::Entry* e = m->turn(i, path, Tool::Text, run);
     if (!e) {
         TextResult quit;

@@ -35,7 +35,12 @@ public:
     // As ReadDocumentInfo and ExtractDocumentText, the text with its outcome. Once the user quit,
     // empty information and a TimedOut outcome without a failure.
     // With bestTitle, the XMP packet and page 1 are read too, as far as the best title needs them.
-    Result<DocumentInfo> info(int i, const QString& path, const ToolRun& run, bool bestTitle = false);
+    // With titleOnly as well, the name needs no other fact of the document: page 1 is read first and
+    // gives the Info title, author, creator and producer; the information tool runs only for the
+    // packet and for a PDF the text tool cannot read. Pages, file size and the designed date and
+    // time are then not known.
+    Result<DocumentInfo> info(int i, const QString& path, const ToolRun& run, bool bestTitle = false,
+                              bool titleOnly = false);
     TextResult text(int i, const QString& path, const ToolRun& run);
 
     ToolFetcher(const ToolFetcher&) = delete;

@@ -75,8 +75,9 @@ void SlotFolders::clean(int slot)
 }
 
 Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& pdfPath, qint64 size,
-                               const FreeSpaceProbe& freeSpace, bool ahead)
+                               const FreeSpaceProbe& freeSpace, InfoRead read)
 {
+    const bool ahead = read != InfoRead::Plain;
     const QString result = SlotResultFile(folder);
     if (tool == Tool::Info) {
         DeleteFile(result);
@@ -101,7 +102,11 @@ Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& 
         EnsureToolIn(Tool::Text, folder);
     }
     const QString batch = SlotBatchFile(folder);
-    WriteTextFile(ahead && tool == Tool::Info ? InfoAheadCommand(folder, pdfPath) : ToolCommand(tool, folder, pdfPath),
-                  batch, 0600);
+    QString command = ToolCommand(tool, folder, pdfPath);
+    if (tool == Tool::Info && read == InfoRead::Ahead)
+        command = InfoAheadCommand(folder, pdfPath);
+    else if (tool == Tool::Info && read == InfoRead::TitleFirst)
+        command = TitleFirstCommand(folder, pdfPath);
+    WriteTextFile(command, batch, 0600);
     return batch;
 }

@@ -36,6 +36,6 @@ private:
 
 // Readies a slot folder for the tool on the PDF, whose size is known, and writes its batch file.
 // The text tool's copy that fails is removed, and fails with its errno. An information run for the
-// best title reads ahead (InfoAheadCommand).
+// best title goes as read says.
 Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& pdfPath, qint64 size,
-                               const FreeSpaceProbe& freeSpace, bool ahead = false);
+                               const FreeSpaceProbe& freeSpace, InfoRead read = InfoRead::Plain);

@@ -12,6 +12,17 @@ enum class Tool
     Text, // pdftotext
 };
 
+// How an information run goes for a file. With the best title asked for it reads on past the
+// information tool (InfoAheadCommand); when that title is the only fact of the document the name
+// needs, page 1 is read first and the information tool runs only as far as the title needs it
+// (TitleFirstCommand).
+enum class InfoRead
+{
+    Plain,
+    Ahead,
+    TitleFirst,
+};
+
 enum class TextOutcome
 {
     CopyFailed,

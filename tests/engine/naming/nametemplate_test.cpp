@@ -225,3 +225,21 @@ TEST(NameTemplate, RepeatZeros)
 }
 
 } // namespace
+
+// Only a name with no other fact of the document may skip the information tool.
+TEST(NameTemplate, AsksOnlyBestTitle)
+{
+    for (const auto& [nameTemplate, only] : std::vector<std::pair<QString, bool>>{
+             {u"%BestTitle%"_s, true},
+             {u"%No:000% %BestTitle% %Filename% (%Foldername%)"_s, true},
+             {u"%Title%"_s, false},
+             {u"%BestTitle% %Pages%"_s, false},
+             {u"%BestTitle%%Filesize%"_s, false},
+             {u"%BestTitle% %Date% %Time%"_s, false},
+             {u"%BestTitle% %Created%"_s, false},
+             {u"%BestTitle% %Author%"_s, false},
+             {u"%besttitle%"_s, false},
+             {u"%BestTitle% %pages%"_s, true},
+         })
+        EXPECT_EQ(AsksOnlyBestTitle(nameTemplate), only) << nameTemplate.toStdString();
+}

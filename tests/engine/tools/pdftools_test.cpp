@@ -4,6 +4,7 @@
 #include "common/runner.h"
 #include "engine/naming/contentname.h"
 #include "engine/tools/pdftools.h"
+#include "engine/tools/titletools.h"
 #include "fixtures/pdfwriter.h"
 #include "probes/addresswidth.h"
 #include "tests/support/pdffiles.h"
@@ -156,6 +157,40 @@ TEST_F(ToolsTest, DocumentInfoComesFromTheRealToolTheSameInEveryTimeZone)
             RemoveToolFiles(ToolFiles::TemplateRowAdded);
             EXPECT_EQ(tempNames(), QStringList{});
         }
+    }
+}
+
+// A name that needs only the best title reads the Info fields from the head of page 1's layout;
+// they must come out as the information tool's lines give them, quirks of their reading included.
+TEST_F(ToolsTest, PageOnesHeadGivesTheFieldsTheInformationToolGives)
+{
+    PdfDoc marks = InfoDoc(PdfDate(2021, 8, 31, 23, 38, 22, u"-08'00'"_s));
+    marks.info["Title"] = u"R&D <draft> \"quoted\" 'single' Ærø"_s;
+    marks.info["Author"] = u"A & B"_s;
+    PdfDoc twoLines = InfoDoc(PdfDate(2021, 1, 1, 12, 0, 0, u"Z"_s));
+    twoLines.info["Title"] = u"First line\nsecond line"_s;
+    twoLines.info["Subject"] = u"Report Title: Summer"_s;
+    PdfDoc bare;
+    bare.pages = {{u"Only text"_s}};
+    for (const PdfDoc& doc : {InfoDoc(PdfDate(2020, 5, 6, 7, 8, 9)), marks, twoLines, bare}) {
+        const QString path = pdf(u"head.pdf"_s, doc);
+        const DocumentInfo byTool = InfoOf(ReadDocumentInfo(path, run));
+        RemoveToolFiles(ToolFiles::TemplateRowAdded);
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-bbox-layout"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path, u"-"_s});
+        ASSERT_TRUE(text.waitForFinished());
+        const DocumentInfo byHead = InfoFromLayoutHead(QString::fromUtf8(text.readAllStandardOutput()));
+        SCOPED_TRACE(doc.info.value("Title").toStdString());
+        EXPECT_EQ(byHead.title, byTool.title);
+        EXPECT_EQ(byHead.subject, byTool.subject);
+        EXPECT_EQ(byHead.keywords, byTool.keywords);
+        EXPECT_EQ(byHead.author, byTool.author);
+        EXPECT_EQ(byHead.creator, byTool.creator);
+        EXPECT_EQ(byHead.producer, byTool.producer);
+        EXPECT_EQ(byHead.date, byTool.date);
+        EXPECT_EQ(byHead.time, byTool.time);
+        EXPECT_EQ(byHead.created, byTool.created);
+        EXPECT_EQ(byHead.modified, byTool.modified);
     }
 }
 

@@ -264,6 +264,11 @@ FakeHost bestTitlePreview(int jobs, const QStringList& files, const QString& nam
     RunPreview(host, host.context());
     return host;
 }
+
+// A name with another fact of the document needs the Info run; the best title alone reads page 1
+// first. The fixtures have no Subject, so both give the same names.
+const QString kWithInfo = u"%BestTitle%%Subject%"_s;
+const QString kTitleFirst = u"%BestTitle%"_s;
 } // namespace
 
 TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
@@ -282,27 +287,37 @@ TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
         MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
     };
     const QStringList names = {u"Good Title.pdf"_s, u"From the Packet.pdf"_s, u"The first line here.pdf"_s};
-    for (int jobs : {1, 4}) {
-        TestResultCache().clear();
-        CountingStarter counter;
-        const FakeHost cold = bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        ASSERT_EQ(cold.rows.size(), 3);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(QFileInfo(cold.rows[i].second).fileName(), names[i]) << jobs;
-        EXPECT_EQ(counter.starts, 1 + 2 + 1) << jobs;
-        bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        EXPECT_EQ(counter.starts, 4) << jobs;
-        EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
+    // Page 1 first cannot tell whether a file has a packet: behind a junk title it is asked.
+    for (const auto& [nameTemplate, starts] : {std::pair{kWithInfo, 1 + 2 + 1}, std::pair{kTitleFirst, 1 + 2 + 2}}) {
+        for (int jobs : {1, 4}) {
+            SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs));
+            TestResultCache().clear();
+            CountingStarter counter;
+            const FakeHost cold = bestTitlePreview(jobs, files, nameTemplate, &counter);
+            ASSERT_EQ(cold.rows.size(), 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(QFileInfo(cold.rows[i].second).fileName(), names[i]);
+            EXPECT_EQ(counter.starts, starts);
+            bestTitlePreview(jobs, files, nameTemplate, &counter);
+            EXPECT_EQ(counter.starts, starts);
+            EXPECT_EQ(leftInTemp(), QStringList{});
 
-        // What a plain preview kept serves the Info run; only the rest is read.
-        TestResultCache().clear();
-        CountingStarter after;
-        bestTitlePreview(jobs, files, u"%Title%"_s, &after);
-        EXPECT_EQ(after.starts, 3);
-        const FakeHost best = bestTitlePreview(jobs, files, u"%BestTitle%"_s, &after);
-        EXPECT_EQ(after.starts, 3 + 3) << jobs;
-        EXPECT_EQ(best.rows, cold.rows);
-        EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
+            // What page 1's head told is no Info run: the Info title is read for a plain preview.
+            const FakeHost plain = bestTitlePreview(jobs, files, u"%Title%"_s, &counter);
+            EXPECT_EQ(counter.starts, starts + (nameTemplate == kTitleFirst ? 3 : 0));
+            ASSERT_EQ(plain.rows.size(), 3);
+            EXPECT_EQ(QFileInfo(plain.rows[2].second).fileName(), u"Document1.pdf"_s);
+
+            // What a plain preview kept serves the Info run; only the rest is read.
+            TestResultCache().clear();
+            CountingStarter after;
+            bestTitlePreview(jobs, files, u"%Title%"_s, &after);
+            EXPECT_EQ(after.starts, 3);
+            const FakeHost best = bestTitlePreview(jobs, files, nameTemplate, &after);
+            EXPECT_EQ(after.starts, 3 + 3);
+            EXPECT_EQ(best.rows, cold.rows);
+            EXPECT_EQ(leftInTemp(), QStringList{});
+        }
     }
 }
 
@@ -319,39 +334,45 @@ TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
     {
         QString file;
         QString name;
-        int starts; // for the Info run and the runs the best title takes after it
+        int starts;      // for the Info run and the runs the best title takes after it
+        int firstStarts; // for page 1 first and the runs after it
     } cases[] = {
-        {MakePdf(scratch, u"empty-xmp.pdf"_s, emptyWithXmp), u"From the Packet.pdf"_s, 1},
+        {MakePdf(scratch, u"empty-xmp.pdf"_s, emptyWithXmp), u"From the Packet.pdf"_s, 1, 1},
         // "Metadata Stream: no": page 1 straight away
-        {MakeTextPdf(scratch, u"none.pdf"_s, QString(), {u"Read from the page"_s}), u"Read from the page.pdf"_s, 1},
+        {MakeTextPdf(scratch, u"none.pdf"_s, QString(), {u"Read from the page"_s}), u"Read from the page.pdf"_s, 1,
+         1},
         // a packet without a title; the standard's own indented Title lines are not the file's
         {MakeStandardPdf(scratch, u"archive.pdf"_s, QString(), IsoStandard::PdfA), u"Kept for the long term.pdf"_s,
-         1},
+         1, 1},
         // a title that is there, if junk, goes back to be judged before the packet is read
-        {MakePdf(scratch, u"junk-xmp.pdf"_s, junkWithXmp), u"From the Packet.pdf"_s, 2},
+        {MakePdf(scratch, u"junk-xmp.pdf"_s, junkWithXmp), u"From the Packet.pdf"_s, 2, 2},
         {MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
-         u"The first line here.pdf"_s, 1},
+         u"The first line here.pdf"_s, 1, 2},
         // every character the shell could take for its own
         {MakeTextPdf(scratch, u"odd/-it's $HOME `x` \"q\" \\ *\nline.pdf"_s, u""_s, {u"Odd Path Title"_s}),
-         u"Odd Path Title.pdf"_s, 1},
-        {MakePdf(scratch, u"odd/x'$(touch y)\n'.pdf"_s, emptyWithXmp), u"From the Packet.pdf"_s, 1},
+         u"Odd Path Title.pdf"_s, 1, 1},
+        {MakePdf(scratch, u"odd/x'$(touch y)\n'.pdf"_s, emptyWithXmp), u"From the Packet.pdf"_s, 1, 1},
         {MakeTextPdf(scratch, u"odd/a b;c|d&e.pdf"_s, u"   "_s, {u"Blank Info Title"_s}),
-         u"Blank Info Title.pdf"_s, 1},
+         u"Blank Info Title.pdf"_s, 1, 1},
     };
-    for (int jobs : {1, 4}) {
-        for (const auto& c : cases) {
-            TestResultCache().clear();
-            CountingStarter counter;
-            const FakeHost host = bestTitlePreview(jobs, {c.file}, u"%BestTitle%"_s, &counter);
-            ASSERT_EQ(host.rows.size(), 1) << c.file.toStdString();
-            EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), c.name) << jobs << " " << c.file.toStdString();
-            EXPECT_EQ(counter.starts, c.starts) << jobs << " " << c.file.toStdString();
-            EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
-            EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
-            // What was read ahead is kept like what later runs read.
-            const FakeHost again = bestTitlePreview(jobs, {c.file}, u"%BestTitle%"_s, &counter);
-            EXPECT_EQ(counter.starts, c.starts) << jobs;
-            EXPECT_EQ(again.rows, host.rows);
+    for (const QString& nameTemplate : {kWithInfo, kTitleFirst}) {
+        for (int jobs : {1, 4}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs) + " " + c.file.toStdString());
+                const int starts = nameTemplate == kTitleFirst ? c.firstStarts : c.starts;
+                TestResultCache().clear();
+                CountingStarter counter;
+                const FakeHost host = bestTitlePreview(jobs, {c.file}, nameTemplate, &counter);
+                ASSERT_EQ(host.rows.size(), 1);
+                EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), c.name);
+                EXPECT_EQ(counter.starts, starts);
+                EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+                EXPECT_EQ(leftInTemp(), QStringList{});
+                // What was read ahead is kept like what later runs read.
+                const FakeHost again = bestTitlePreview(jobs, {c.file}, nameTemplate, &counter);
+                EXPECT_EQ(counter.starts, starts);
+                EXPECT_EQ(again.rows, host.rows);
+            }
         }
     }
 }
@@ -365,28 +386,70 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
     // Both read page 1 in the Info run; the empty title and the junk one come out alike, and
-    // nothing is kept.
+    // nothing is kept. Read first, page 1 is all there is of the file: the row says why it is poor.
     const QStringList files = {MakeTextPdf(scratch, u"empty.pdf"_s, u""_s),
                                MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s)};
-    for (int jobs : {1, 4}) {
-        TestResultCache().clear();
-        CountingStarter counter;
-        FakeHost host;
-        host.runTimeLimitMs = 1000;
-        host.jobs = jobs;
-        host.starter = &counter;
-        host.files = files;
-        host.choice = host.nameTemplate = u"%BestTitle%"_s;
-        RunPreview(host, host.context());
-        EXPECT_EQ(counter.starts, 1 + 1) << jobs;
-        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
-        ASSERT_EQ(host.rows.size(), 2) << jobs;
-        EXPECT_EQ(host.rows[0].second == host.rows[0].first, host.rows[1].second == host.rows[1].first);
-        EXPECT_EQ(leftInTemp(), QStringList{}) << jobs;
-        qputenv("PATH", path);
-        bestTitlePreview(jobs, files, u"%BestTitle%"_s, &counter);
-        EXPECT_EQ(counter.starts, 2 + 2) << jobs;
-        qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    for (const auto& [nameTemplate, again] : {std::pair{kWithInfo, 2}, std::pair{kTitleFirst, 1 + 2}}) {
+        for (int jobs : {1, 4}) {
+            SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs));
+            TestResultCache().clear();
+            CountingStarter counter;
+            FakeHost host;
+            host.runTimeLimitMs = 1000;
+            host.jobs = jobs;
+            host.starter = &counter;
+            host.files = files;
+            host.choice = host.nameTemplate = nameTemplate;
+            RunPreview(host, host.context());
+            EXPECT_EQ(counter.starts, 1 + 1);
+            if (nameTemplate == kWithInfo) {
+                EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+            } else {
+                ASSERT_EQ(host.messages.size(), 1);
+                EXPECT_TRUE(host.messages[0].contains(files[1] + u"  - the text tool did not finish in time."_s))
+                    << host.messages[0].toStdString();
+            }
+            ASSERT_EQ(host.rows.size(), 2);
+            EXPECT_EQ(host.rows[0].second == host.rows[0].first, host.rows[1].second == host.rows[1].first);
+            EXPECT_EQ(leftInTemp(), QStringList{});
+            qputenv("PATH", path);
+            bestTitlePreview(jobs, files, nameTemplate, &counter);
+            EXPECT_EQ(counter.starts, 2 + again);
+            qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+        }
     }
     qputenv("PATH", path);
+}
+
+// A PDF the text tool cannot read goes on to the Info run in the same run, which names it and says
+// why a file cannot be read as the Info run always has.
+TEST(BestTitleRuns, PageOneFirstFallsBackToTheInfoRun)
+{
+    Scratch scratch;
+    const QString fake = scratch.write(u"fakebin/pdftotext"_s, "#!/bin/sh\n[ \"$1\" = -v ] && exit 0\nexit 1\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString good = MakeTextPdf(scratch, u"good.pdf"_s, u"Annual Report"_s, {u"Annual Report"_s});
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString damaged = scratch.write(u"damaged.pdf"_s, in.read(300));
+    const QByteArray path = qgetenv("PATH");
+    for (bool textFails : {false, true}) {
+        if (textFails)
+            qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+        for (int jobs : {1, 4}) {
+            SCOPED_TRACE(std::to_string(textFails) + " " + std::to_string(jobs));
+            TestResultCache().clear();
+            CountingStarter counter;
+            const FakeHost host = bestTitlePreview(jobs, {good, damaged}, kTitleFirst, &counter);
+            EXPECT_EQ(counter.starts, 2);
+            ASSERT_EQ(host.rows.size(), 2);
+            EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), u"Annual Report.pdf"_s);
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].contains(
+                damaged + u"  - password protected or damaged: the information tool could not open it."_s))
+                << host.messages[0].toStdString();
+            EXPECT_EQ(leftInTemp(), QStringList{});
+        }
+        qputenv("PATH", path);
+    }
 }
