@@ -42,6 +42,7 @@ struct ToolFetcher::Impl
         // and the information tool only where the title needs it or the text tool fails.
         bool titleOnly = false;
         bool fromLayout = false; // the information came from page 1's head, not the information tool
+        bool noPacket = false;   // for titleOnly: the file's bytes show it holds no XMP packet
         bool titleFailed = false; // one of those runs did not reach its end: nothing is kept
         bool ran = false; // a tool was started for it
         std::optional<Failure> failure;

@@ -94,6 +94,7 @@ void ToolFetcher::Impl::start(Entry& e)
             e.state = Entry::State::Done;
             return;
         }
+        e.noPacket = e.titleOnly && readsAhead(e) && !MayHoldXmpPacket(e.path);
         const Result<QString> prepared =
             PrepareSlotRun(e.tool, folder, e.path, e.stamp->size, freeSpace, infoRead(e));
         if (!prepared) {
@@ -169,7 +170,9 @@ InfoRead ToolFetcher::Impl::infoRead(const Entry& e)
 {
     if (!readsAhead(e))
         return InfoRead::Plain;
-    return e.titleOnly ? InfoRead::TitleFirst : InfoRead::Ahead;
+    if (!e.titleOnly)
+        return InfoRead::Ahead;
+    return e.noPacket ? InfoRead::TitleFirstNoPacket : InfoRead::TitleFirst;
 }
 
 bool ToolFetcher::Impl::endedPastInfo(Entry& e, const QString& folder, RunEnd& end)
@@ -187,6 +190,7 @@ void ToolFetcher::Impl::startInTemp(Entry& e)
 {
     const ToolRun& run = *turnRun;
     e.shown = true;
+    e.noPacket = e.titleOnly && readsAhead(e) && !MayHoldXmpPacket(e.path);
     const TempRun prepared = PrepareTempRun(e.tool, e.path, run, infoRead(e));
     if (prepared.copyFailed) {
         e.text = *prepared.copyFailed;

@@ -68,7 +68,8 @@ TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, In
             DeleteFile(SlotXmpFile(r.temp));
             DeleteFile(SlotLayoutFile(r.temp));
             EnsureTool(Tool::Text);
-            command = read == InfoRead::Ahead ? InfoAheadCommand(r.temp, pdfPath) : TitleFirstCommand(r.temp, pdfPath);
+            command = read == InfoRead::Ahead ? InfoAheadCommand(r.temp, pdfPath)
+                                              : TitleFirstCommand(r.temp, pdfPath, read == InfoRead::TitleFirst);
         }
     } else {
         // A copy left by a run killed before its clean-up must not stand in for this file's.

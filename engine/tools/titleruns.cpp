@@ -48,7 +48,9 @@ void ToolFetcher::Impl::takeAhead(Entry& e, const QString& folder, RunEnd end)
 bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd end, int startError)
 {
     // The result file is the information tool's, written only when the text tool failed.
-    if (infoRead(e) != InfoRead::TitleFirst || ListingFindsFile(SlotResultFile(folder)))
+    const InfoRead read = infoRead(e);
+    if ((read != InfoRead::TitleFirst && read != InfoRead::TitleFirstNoPacket) ||
+        ListingFindsFile(SlotResultFile(folder)))
         return false;
     e.fromLayout = true;
     e.end = end;
@@ -57,6 +59,7 @@ bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd e
     if (end == RunEnd::Exited) {
         const QString xhtml = ListingFindsFile(layout) ? ReadFileToStringFSO(layout).join(QString()) : QString();
         e.info = InfoFromLayoutHead(xhtml);
+        e.info.metadataStream = read == InfoRead::TitleFirst;
         // The packet before page 1: the page bears out the title the packet may give.
         if (ListingFindsFile(xmp))
             TakeXmpResult(xmp, e.info);

@@ -3,6 +3,8 @@
 #include "common/filehelpers.h"
 #include "engine/tools/tooloutput.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
@@ -253,13 +255,16 @@ QString InfoAheadCommand(const QString& folder, const QString& pdfPath)
            u" > "_s + xmp + u"\nfi\n"_s + page + u"\nexit 0"_s;
 }
 
-QString TitleFirstCommand(const QString& folder, const QString& pdfPath)
+QString TitleFirstCommand(const QString& folder, const QString& pdfPath, bool packet)
 {
     // As in InfoAheadCommand, "set --" counts the title's words: a blank title is no title.
     const QString layout = ShellQuoted(SlotLayoutFile(folder));
-    return LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) + u"\nif [ $? != 0 ]; then\nrm -f "_s + layout +
-           u"\n"_s + InfoAheadCommand(folder, pdfPath) +
-           u"\nfi\nset -f\nt=1\n"
+    const QString first = LayoutCommand(folder, pdfPath, SlotLayoutFile(folder)) +
+                          u"\nif [ $? != 0 ]; then\nrm -f "_s + layout + u"\n"_s + InfoAheadCommand(folder, pdfPath) +
+                          u"\nfi\n"_s;
+    if (!packet)
+        return first + u"exit 0"_s;
+    return first + u"set -f\nt=1\n"
            "while IFS= read -r l; do\n"
            "case $l in\n"
            "'<title>'*) l=${l#'<title>'}; set -- ${l%'</title>'}; [ $# = 0 ] && t=0; break ;;\n"
@@ -268,6 +273,22 @@ QString TitleFirstCommand(const QString& folder, const QString& pdfPath)
            "done < "_s +
            layout + u"\nif [ $t = 0 ]; then\n"_s + ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) +
            u" -meta "_s + ShellQuoted(pdfPath) + u" > "_s + ShellQuoted(SlotXmpFile(folder)) + u"\nfi\nexit 0"_s;
+}
+
+bool MayHoldXmpPacket(const QString& pdfPath)
+{
+    // The catalog names its packet under /Metadata, in plain bytes unless the catalog sits in a
+    // compressed object stream, whose own dictionary says /ObjStm: a file with neither holds no
+    // packet. A large file is not looked through; its packet is asked for.
+    constexpr qint64 kLookLimit = qint64(64) * 1024 * 1024;
+    QFile file(pdfPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kLookLimit)
+        return true;
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        return true;
+    const QByteArrayView all(bytes, file.size());
+    return all.indexOf("/Metadata") >= 0 || all.indexOf("/ObjStm") >= 0;
 }
 
 DocumentInfo InfoFromLayoutHead(const QString& xhtml)

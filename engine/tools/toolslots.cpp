@@ -105,8 +105,8 @@ Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& 
     QString command = ToolCommand(tool, folder, pdfPath);
     if (tool == Tool::Info && read == InfoRead::Ahead)
         command = InfoAheadCommand(folder, pdfPath);
-    else if (tool == Tool::Info && read == InfoRead::TitleFirst)
-        command = TitleFirstCommand(folder, pdfPath);
+    else if (tool == Tool::Info && read != InfoRead::Plain)
+        command = TitleFirstCommand(folder, pdfPath, read == InfoRead::TitleFirst);
     WriteTextFile(command, batch, 0600);
     return batch;
 }

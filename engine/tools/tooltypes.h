@@ -21,6 +21,7 @@ enum class InfoRead
     Plain,
     Ahead,
     TitleFirst,
+    TitleFirstNoPacket, // the file's bytes show it holds no XMP packet (MayHoldXmpPacket)
 };
 
 enum class TextOutcome

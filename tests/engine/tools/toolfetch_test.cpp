@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -287,8 +288,8 @@ TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
         MakeTextPdf(scratch, u"page.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
     };
     const QStringList names = {u"Good Title.pdf"_s, u"From the Packet.pdf"_s, u"The first line here.pdf"_s};
-    // Page 1 first cannot tell whether a file has a packet: behind a junk title it is asked.
-    for (const auto& [nameTemplate, starts] : {std::pair{kWithInfo, 1 + 2 + 1}, std::pair{kTitleFirst, 1 + 2 + 2}}) {
+    const int starts = 1 + 2 + 1;
+    for (const QString& nameTemplate : {kWithInfo, kTitleFirst}) {
         for (int jobs : {1, 4}) {
             SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs));
             TestResultCache().clear();
@@ -324,6 +325,17 @@ TEST(BestTitleRuns, TheXmpPacketOnlyBehindAFailedInfoTitleAndKeptInTheCache)
 TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
 {
     Scratch scratch;
+    // The catalog moved into a compressed object stream, where its keys are no plain bytes.
+    const auto objectStreams = [&scratch](const QString& file) {
+        const QString packed = file + u".pdf"_s;
+        EXPECT_EQ(QProcess::execute(u"qpdf"_s, {u"--object-streams=generate"_s, u"--compress-streams=y"_s, file,
+                                                 packed}),
+                  0);
+        QFile in(packed);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(in.readAll().contains("/ObjStm"));
+        return packed;
+    };
     pdfwriter::PdfDoc emptyWithXmp;
     emptyWithXmp.info.insert("Title", u""_s);
     emptyWithXmp.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
@@ -347,7 +359,11 @@ TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
         // a title that is there, if junk, goes back to be judged before the packet is read
         {MakePdf(scratch, u"junk-xmp.pdf"_s, junkWithXmp), u"From the Packet.pdf"_s, 2, 2},
         {MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
+         u"The first line here.pdf"_s, 1, 1},
+        // page 1 first cannot see whether a file with object streams holds a packet: it is asked
+        {objectStreams(MakeTextPdf(scratch, u"junk-objstm.pdf"_s, u"Document1"_s, {u"The first line here"_s})),
          u"The first line here.pdf"_s, 1, 2},
+        {objectStreams(MakePdf(scratch, u"empty-xmp-objstm.pdf"_s, emptyWithXmp)), u"From the Packet.pdf"_s, 1, 1},
         // every character the shell could take for its own
         {MakeTextPdf(scratch, u"odd/-it's $HOME `x` \"q\" \\ *\nline.pdf"_s, u""_s, {u"Odd Path Title"_s}),
          u"Odd Path Title.pdf"_s, 1, 1},
@@ -389,7 +405,7 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
     // nothing is kept. Read first, page 1 is all there is of the file: the row says why it is poor.
     const QStringList files = {MakeTextPdf(scratch, u"empty.pdf"_s, u""_s),
                                MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s)};
-    for (const auto& [nameTemplate, again] : {std::pair{kWithInfo, 2}, std::pair{kTitleFirst, 1 + 2}}) {
+    for (const QString& nameTemplate : {kWithInfo, kTitleFirst}) {
         for (int jobs : {1, 4}) {
             SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs));
             TestResultCache().clear();
@@ -414,7 +430,7 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
             EXPECT_EQ(leftInTemp(), QStringList{});
             qputenv("PATH", path);
             bestTitlePreview(jobs, files, nameTemplate, &counter);
-            EXPECT_EQ(counter.starts, 2 + again);
+            EXPECT_EQ(counter.starts, 2 + 2);
             qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
         }
     }
