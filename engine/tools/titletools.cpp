@@ -277,8 +277,8 @@ QString TitleFirstCommand(const QString& folder, const QString& pdfPath, bool pa
 
 bool MayHoldXmpPacket(const QString& pdfPath)
 {
-    // The catalog names its packet under /Metadata, in plain bytes unless the catalog sits in a
-    // compressed object stream, whose own dictionary says /ObjStm: a file with neither holds no
+    // A packet is a stream whose dictionary says /Type /Metadata, and no stream sits inside a
+    // compressed object stream, nor is a name ever encrypted: a file without those bytes holds no
     // packet. A large file is not looked through; its packet is asked for.
     constexpr qint64 kLookLimit = qint64(64) * 1024 * 1024;
     QFile file(pdfPath);
@@ -288,7 +288,7 @@ bool MayHoldXmpPacket(const QString& pdfPath)
     if (!bytes)
         return true;
     const QByteArrayView all(bytes, file.size());
-    return all.indexOf("/Metadata") >= 0 || all.indexOf("/ObjStm") >= 0;
+    return all.indexOf("/Metadata") >= 0;
 }
 
 DocumentInfo InfoFromLayoutHead(const QString& xhtml)

@@ -42,7 +42,7 @@ QString InfoAheadCommand(const QString& folder, const QString& pdfPath);
 // file, and whose status is the run's. Both tool copies must be in the folder.
 // Without packet the file is known to hold none, and the packet is not asked for.
 QString TitleFirstCommand(const QString& folder, const QString& pdfPath, bool packet = true);
-// False when the PDF's bytes show it can hold no XMP packet; true when it may, or cannot be told.
+// False when the PDF's bytes show it holds no XMP packet; true when it may, or cannot be told.
 bool MayHoldXmpPacket(const QString& pdfPath);
 // The document information the head of page 1's layout gives, read as the information tool's
 // lines would be: the same fields, the same dates.

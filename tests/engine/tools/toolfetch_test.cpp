@@ -360,9 +360,10 @@ TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
         {MakePdf(scratch, u"junk-xmp.pdf"_s, junkWithXmp), u"From the Packet.pdf"_s, 2, 2},
         {MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s, {u"The first line here"_s}),
          u"The first line here.pdf"_s, 1, 1},
-        // page 1 first cannot see whether a file with object streams holds a packet: it is asked
+        // page 1 first sees whether a file holds a packet, its catalog in an object stream or not
         {objectStreams(MakeTextPdf(scratch, u"junk-objstm.pdf"_s, u"Document1"_s, {u"The first line here"_s})),
-         u"The first line here.pdf"_s, 1, 2},
+         u"The first line here.pdf"_s, 1, 1},
+        {objectStreams(MakePdf(scratch, u"junk-xmp-objstm.pdf"_s, junkWithXmp)), u"From the Packet.pdf"_s, 2, 2},
         {objectStreams(MakePdf(scratch, u"empty-xmp-objstm.pdf"_s, emptyWithXmp)), u"From the Packet.pdf"_s, 1, 1},
         // every character the shell could take for its own
         {MakeTextPdf(scratch, u"odd/-it's $HOME `x` \"q\" \\ *\nline.pdf"_s, u""_s, {u"Odd Path Title"_s}),
