@@ -722,6 +722,17 @@ QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, doubl
     return heading;
 }
 
+// Letters of running text (lines of several words in the body size) set above the line at start.
+int RunningTextAbove(const QList<Line>& lines, qsizetype start, double size, double body)
+{
+    int letters = 0;
+    for (const Line& l : lines)
+        if (l.usable && !l.margin && l.bottom <= lines[start].top && SameSize(l.size, body) &&
+            !SameSize(l.size, size) && l.text.count(u' ') >= 4)
+            letters += CountLetters(l.text);
+    return letters;
+}
+
 } // namespace
 
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
@@ -775,6 +786,10 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
             }
         // A logo's letters or a lone initial: too little to name a document.
         if (LetterWeight(lines[start].text) < 4)
+            continue;
+        // A title heads the text it names: display type below a few lines of running text is a
+        // figure's label, a logo or a later section's heading.
+        if (RunningTextAbove(lines, start, size, body) >= 200)
             continue;
         found.heading = TitleBlock(lines, start, size, body);
         if (!found.heading.isEmpty())

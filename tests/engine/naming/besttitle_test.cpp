@@ -283,6 +283,17 @@ TEST(PageTitle, FindsTheHeading)
          QList<PageLine>{Line(u"freq3"_s, 40, 60), Line(u"amp2"_s, 40, 104), Line(u"Resonator Bank"_s, 20, 200)} +
              Body(260),
          u"Resonator Bank"_s, u"Resonator Bank"_s},
+        {"a chart's label set large below paragraphs of running text",
+         QList<PageLine>{Line(u"Notes on Cycling Power"_s, 10, 80)} + Body(100, 6) +
+             QList<PageLine>{Line(u"watts"_s, 20, 200)} + Body(230),
+         QString(), u"Notes on Cycling Power"_s},
+        {"logos at the foot of the page, below the text",
+         QList<PageLine>{Line(u"Handy Commands"_s, 20, 80), Line(u"for Teachers of Mathematics"_s, 20, 110)} + Body(150) +
+             QList<PageLine>{Line(u"TeXLive MiKTeX"_s, 30, 600)},
+         u"Handy Commands for Teachers of Mathematics"_s, u"Handy Commands"_s},
+        {"two lines of small print above the title",
+         Body(60, 2) + QList<PageLine>{Line(u"On the Names of Files"_s, 18, 100)} + Body(140),
+         u"On the Names of Files"_s, u"Body text that runs on and on across the page"_s},
         {"a writer's line with an e-mail address is no title",
          QList<PageLine>{Line(u"Scott Pakin, scott+mf@pakin.org"_s, 20, 100)} + Body(140),
          QString(), u"Body text that runs on and on across the page"_s},
