@@ -733,6 +733,24 @@ int RunningTextAbove(const QList<Line>& lines, qsizetype start, double size, dou
     return letters;
 }
 
+// Whether the line at start goes on from smaller words on its baseline right beside it: a name
+// or a link set in a taller font inside a line of text, not a heading, which stands alone.
+bool SetInText(const QList<Line>& lines, qsizetype start)
+{
+    const Line& h = lines[start];
+    // A baseline sits about a fifth of the size above the foot of the box, where descenders end.
+    const auto baseline = [](const Line& l) { return l.bottom - 0.2 * l.size; };
+    for (const Line& l : lines) {
+        if (&l == &h || l.size >= h.size || SameSize(l.size, h.size) ||
+            std::abs(baseline(h) - baseline(l)) > 0.3 * l.size)
+            continue;
+        const double gap = l.right <= h.left ? h.left - l.right : l.left - h.right;
+        if (gap >= -0.5 * l.size && gap < l.size)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
@@ -790,6 +808,8 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
         // A title heads the text it names: display type below a few lines of running text is a
         // figure's label, a logo or a later section's heading.
         if (RunningTextAbove(lines, start, size, body) >= 200)
+            continue;
+        if (SetInText(lines, start))
             continue;
         found.heading = TitleBlock(lines, start, size, body);
         if (!found.heading.isEmpty())

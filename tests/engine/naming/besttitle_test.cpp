@@ -294,6 +294,15 @@ TEST(PageTitle, FindsTheHeading)
         {"two lines of small print above the title",
          Body(60, 2) + QList<PageLine>{Line(u"On the Names of Files"_s, 18, 100)} + Body(140),
          u"On the Names of Files"_s, u"Body text that runs on and on across the page"_s},
+        {"a link set in a taller font at the end of a line of text",
+         QList<PageLine>{Line(u"Grace Guide for Plotting"_s, 14, 80), Line(u"This text is also available in German here:"_s, 10, 120),
+                         Line(u"Grace Benutzerhandbuch"_s, 17, 114.4, 292)} +
+             Body(140),
+         u"Grace Guide for Plotting"_s, u"Grace Guide for Plotting"_s},
+        {"a date far off on the title's row, and a raised trademark beside it",
+         QList<PageLine>{Line(u"Pendrel Handbook"_s, 20, 80), Line(u"TM"_s, 8, 80, 232), Line(u"15.02.2015"_s, 10, 88, 400)} +
+             Body(140),
+         u"Pendrel Handbook"_s, u"Pendrel Handbook"_s},
         {"a writer's line with an e-mail address is no title",
          QList<PageLine>{Line(u"Scott Pakin, scott+mf@pakin.org"_s, 20, 100)} + Body(140),
          QString(), u"Body text that runs on and on across the page"_s},
