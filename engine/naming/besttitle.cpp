@@ -641,8 +641,9 @@ QString ManualPageName(const QList<Line>& lines)
 
 // The title block that begins with the line at start, set in size: the lines of its size right
 // below it, what opens it above, and the kind of document set under a product's name. Empty
-// when it is no title after all (a code with nothing after it).
-QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, double body)
+// when it is no title after all (a code with nothing after it). joinedLines, when given, is how
+// many lines of the title's size it took.
+QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, double body, int* joinedLines = nullptr)
 {
     // A code set as the heading's first line ("MIE 1.1") leads it.
     if (start > 0 && SameSize(lines[start - 1].size, size) && IsIdentifier(lines[start - 1].text) &&
@@ -701,6 +702,8 @@ QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, doubl
         last = i;
         ++joined;
     }
+    if (joinedLines)
+        *joinedLines = joined;
     // A code with nothing after it is no title.
     if (codeLeads && joined == 1)
         return {};
@@ -802,16 +805,19 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                 start = i;
                 break;
             }
-        // A logo's letters or a lone initial: too little to name a document.
-        if (LetterWeight(lines[start].text) < 4)
-            continue;
         // A title heads the text it names: display type below a few lines of running text is a
         // figure's label, a logo or a later section's heading.
         if (RunningTextAbove(lines, start, size, body) >= 200)
             continue;
         if (SetInText(lines, start))
             continue;
-        found.heading = TitleBlock(lines, start, size, body);
+        int joined = 0;
+        const QString block = TitleBlock(lines, start, size, body, &joined);
+        // A logo's letters or a lone initial are too little to name a document; a short word that
+        // the title goes on from in its size ("CVS" over "Client/Server") is its first line.
+        if (LetterWeight(lines[start].text) < 4 && joined < 2)
+            continue;
+        found.heading = block;
         if (!found.heading.isEmpty())
             break;
     }

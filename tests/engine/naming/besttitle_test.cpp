@@ -303,6 +303,9 @@ TEST(PageTitle, FindsTheHeading)
          QList<PageLine>{Line(u"Pendrel Handbook"_s, 20, 80), Line(u"TM"_s, 8, 80, 232), Line(u"15.02.2015"_s, 10, 88, 400)} +
              Body(140),
          u"Pendrel Handbook"_s, u"Pendrel Handbook"_s},
+        {"a short word as the first of the title's lines",
+         QList<PageLine>{Line(u"CVS"_s, 18, 240), Line(u"Client/Server"_s, 18, 270), Line(u"protocol"_s, 18, 304)} + Body(360),
+         u"CVS Client/Server protocol"_s, u"Client/Server"_s},
         {"a writer's line with an e-mail address is no title",
          QList<PageLine>{Line(u"Scott Pakin, scott+mf@pakin.org"_s, 20, 100)} + Body(140),
          QString(), u"Body text that runs on and on across the page"_s},
