@@ -764,11 +764,24 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
     PageTitle found;
     for (const Line& l : lines)
         found.lines.append(l.text);
+    const auto names = [](const Line& l) { return l.usable && (l.text.contains(u' ') || LetterWeight(l.text) >= 4); };
     for (const Line& l : lines)
-        if (l.usable && !l.margin && (l.text.contains(u' ') || LetterWeight(l.text) >= 4)) {
+        if (names(l) && !l.margin) {
             found.firstLine = l.text;
             break;
         }
+    // A running head runs over text; where nothing below it could name the page (a chart, a
+    // table of glyphs), a line alone on its row at the head of the page is its title. A printer's
+    // slug carries its date and page number beside it.
+    if (found.firstLine.isEmpty())
+        for (const Line& l : lines)
+            if (names(l) && l.bottom < pageHeight / 2 &&
+                std::none_of(lines.cbegin(), lines.cend(), [&l](const Line& o) {
+                    return &o != &l && o.bottom > l.top && o.top < l.bottom;
+                })) {
+                found.firstLine = l.text;
+                break;
+            }
 
     found.heading = ManualPageName(lines);
     if (!found.heading.isEmpty())

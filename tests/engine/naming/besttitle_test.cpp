@@ -325,6 +325,39 @@ TEST(PageTitle, FindsTheHeading)
     }
 }
 
+// A table of glyphs: big single letters over their code points, nothing that could name the page.
+QList<PageLine> GlyphTable(double top)
+{
+    QList<PageLine> lines;
+    for (int i = 0; i < 6; ++i)
+        lines += {Line(u"1 A Q a"_s, 24, top + i * 44), Line(u"0031 0041 0051 0061"_s, 9, top + 28 + i * 44)};
+    return lines;
+}
+
+TEST(PageTitle, TakesTheHeadOfAPageWithNothingElseToNameIt)
+{
+    const struct
+    {
+        const char* what;
+        QList<PageLine> lines;
+        QString firstLine;
+    } cases[] = {
+        {"a font's name over its glyph table",
+         QList<PageLine>{Line(u"Serif Italic"_s, 14, 18), Line(u"Basic Latin"_s, 14, 38)} + GlyphTable(75), u"Serif Italic"_s},
+        {"a printer's slug with its date and page",
+         QList<PageLine>{Line(u"fre lure man"_s, 6, 4), Line(u"25/9/97 4:00 pm"_s, 6, 4, 103), Line(u"Page 1"_s, 6, 4, 188)} +
+             GlyphTable(75),
+         QString()},
+        {"a running head over text",
+         QList<PageLine>{Line(u"Journal of Examples"_s, 9, 20)} + Body(100), u"Body text that runs on and on across the page"_s},
+    };
+    for (const auto& c : cases) {
+        const PageTitle t = TitleFromPage(c.lines, 792);
+        EXPECT_EQ(t.heading, QString()) << c.what;
+        EXPECT_EQ(t.firstLine, c.firstLine) << c.what;
+    }
+}
+
 TEST(PageTitle, KeepsALogosRaisedLetter)
 {
     // "LaTeX" as typesetters set it: the A raised and small, tucked under the L and into the T.
