@@ -686,6 +686,10 @@ QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, doubl
         // Loosely set titles leave up to one and a half sizes between their lines.
         if (!sameRow && next.top - bottom > 1.6 * first.size)
             break;
+        // Words on a row stand a space apart; two sizes' gap parts labels set side by side, as a
+        // chart's titles over its plots.
+        if (sameRow && std::max(next.left - right, left - next.right) > 2 * first.size)
+            continue;
         if (!next.usable && LetterWeight(next.text) == 0)
             continue;
         // A line that could not name anything itself (an address, a page number) is not the title's.
