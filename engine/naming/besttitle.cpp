@@ -478,11 +478,12 @@ bool EndsTitleBlock(const QString& text)
            funding.match(text).hasMatch() || IsNameList(text);
 }
 
-// A title line cannot end on "with" or "for": the next line goes on with it, whatever its size.
+// A title line cannot end on "with" or "for", nor on a dash: the next line goes on with it,
+// whatever its size.
 bool EndsOnJoiner(const QString& text)
 {
     static const RE re(u"\\b(with|for|of|to|and|the|a|an|in|on|from|by|und|f\u00fcr|mit|der|die|das|von|zum|zur"
-                       "|de|la|le|les|des|du|et|pour|sur|en|del|el|los|las|y|per|di|e)$"_s,
+                       "|de|la|le|les|des|du|et|pour|sur|en|del|el|los|las|y|per|di|e)$|\\s[-\u2013\u2014]$"_s,
                        RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re.match(text).hasMatch();
 }

@@ -230,6 +230,9 @@ TEST(PageTitle, FindsTheHeading)
         {"a title line ending on a joiner goes on in a smaller size",
          QList<PageLine>{Line(u"A Package for"_s, 24, 100), Line(u"Drawing Circuit Diagrams"_s, 18, 126)} + Body(200),
          u"A Package for Drawing Circuit Diagrams"_s, u"A Package for"_s},
+        {"a title line ending on a dash goes on in a smaller size",
+         QList<PageLine>{Line(u"tabulars \u2013"_s, 24, 100), Line(u"tables for typesetters"_s, 18, 124)} + Body(200),
+         u"tabulars \u2013 tables for typesetters"_s, u"tabulars \u2013"_s},
         {"a logo's giant letters inside the title block",
          QList<PageLine>{Line(u"Musical MIDI Accompaniment"_s, 34, 160), Line(u"M A"_s, 260, 200),
                          Line(u"The Standard Library"_s, 36, 470)} +
