@@ -478,11 +478,12 @@ bool EndsTitleBlock(const QString& text)
            funding.match(text).hasMatch() || IsNameList(text);
 }
 
-// A title line cannot end on "with" or "for": the next line goes on with it, whatever its size.
+// A title line cannot end on "with" or "for", nor on a dash: the next line goes on with it,
+// whatever its size.
 bool EndsOnJoiner(const QString& text)
 {
     static const RE re(u"\\b(with|for|of|to|and|the|a|an|in|on|from|by|und|f\u00fcr|mit|der|die|das|von|zum|zur"
-                       "|de|la|le|les|des|du|et|pour|sur|en|del|el|los|las|y|per|di|e)$"_s,
+                       "|de|la|le|les|des|du|et|pour|sur|en|del|el|los|las|y|per|di|e)$|\\s[-\u2013\u2014]$"_s,
                        RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption);
     return re.match(text).hasMatch();
 }
@@ -641,8 +642,9 @@ QString ManualPageName(const QList<Line>& lines)
 
 // The title block that begins with the line at start, set in size: the lines of its size right
 // below it, what opens it above, and the kind of document set under a product's name. Empty
-// when it is no title after all (a code with nothing after it).
-QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, double body)
+// when it is no title after all (a code with nothing after it). joinedLines, when given, is how
+// many lines of the title's size it took.
+QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, double body, int* joinedLines = nullptr)
 {
     // A code set as the heading's first line ("MIE 1.1") leads it.
     if (start > 0 && SameSize(lines[start - 1].size, size) && IsIdentifier(lines[start - 1].text) &&
@@ -685,6 +687,10 @@ QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, doubl
         // Loosely set titles leave up to one and a half sizes between their lines.
         if (!sameRow && next.top - bottom > 1.6 * first.size)
             break;
+        // Words on a row stand a space apart; two sizes' gap parts labels set side by side, as a
+        // chart's titles over its plots.
+        if (sameRow && std::max(next.left - right, left - next.right) > 2 * first.size)
+            continue;
         if (!next.usable && LetterWeight(next.text) == 0)
             continue;
         // A line that could not name anything itself (an address, a page number) is not the title's.
@@ -701,6 +707,8 @@ QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, doubl
         last = i;
         ++joined;
     }
+    if (joinedLines)
+        *joinedLines = joined;
     // A code with nothing after it is no title.
     if (codeLeads && joined == 1)
         return {};
@@ -722,6 +730,35 @@ QString TitleBlock(const QList<Line>& lines, qsizetype start, double size, doubl
     return heading;
 }
 
+// Letters of running text (lines of several words in the body size) set above the line at start.
+int RunningTextAbove(const QList<Line>& lines, qsizetype start, double size, double body)
+{
+    int letters = 0;
+    for (const Line& l : lines)
+        if (l.usable && !l.margin && l.bottom <= lines[start].top && SameSize(l.size, body) &&
+            !SameSize(l.size, size) && l.text.count(u' ') >= 4)
+            letters += CountLetters(l.text);
+    return letters;
+}
+
+// Whether the line at start goes on from smaller words on its baseline right beside it: a name
+// or a link set in a taller font inside a line of text, not a heading, which stands alone.
+bool SetInText(const QList<Line>& lines, qsizetype start)
+{
+    const Line& h = lines[start];
+    // A baseline sits about a fifth of the size above the foot of the box, where descenders end.
+    const auto baseline = [](const Line& l) { return l.bottom - 0.2 * l.size; };
+    for (const Line& l : lines) {
+        if (&l == &h || l.size >= h.size || SameSize(l.size, h.size) ||
+            std::abs(baseline(h) - baseline(l)) > 0.3 * l.size)
+            continue;
+        const double gap = l.right <= h.left ? h.left - l.right : l.left - h.right;
+        if (gap >= -0.5 * l.size && gap < l.size)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
@@ -732,11 +769,24 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
     PageTitle found;
     for (const Line& l : lines)
         found.lines.append(l.text);
+    const auto names = [](const Line& l) { return l.usable && (l.text.contains(u' ') || LetterWeight(l.text) >= 4); };
     for (const Line& l : lines)
-        if (l.usable && !l.margin && (l.text.contains(u' ') || LetterWeight(l.text) >= 4)) {
+        if (names(l) && !l.margin) {
             found.firstLine = l.text;
             break;
         }
+    // A running head runs over text; where nothing below it could name the page (a chart, a
+    // table of glyphs), a line alone on its row at the head of the page is its title. A printer's
+    // slug carries its date and page number beside it.
+    if (found.firstLine.isEmpty())
+        for (const Line& l : lines)
+            if (names(l) && l.bottom < pageHeight / 2 &&
+                std::none_of(lines.cbegin(), lines.cend(), [&l](const Line& o) {
+                    return &o != &l && o.bottom > l.top && o.top < l.bottom;
+                })) {
+                found.firstLine = l.text;
+                break;
+            }
 
     found.heading = ManualPageName(lines);
     if (!found.heading.isEmpty())
@@ -773,10 +823,19 @@ PageTitle TitleFromPage(const QList<PageLine>& pageLines, double pageHeight)
                 start = i;
                 break;
             }
-        // A logo's letters or a lone initial: too little to name a document.
-        if (LetterWeight(lines[start].text) < 4)
+        // A title heads the text it names: display type below a few lines of running text is a
+        // figure's label, a logo or a later section's heading.
+        if (RunningTextAbove(lines, start, size, body) >= 200)
             continue;
-        found.heading = TitleBlock(lines, start, size, body);
+        if (SetInText(lines, start))
+            continue;
+        int joined = 0;
+        const QString block = TitleBlock(lines, start, size, body, &joined);
+        // A logo's letters or a lone initial are too little to name a document; a short word that
+        // the title goes on from in its size ("CVS" over "Client/Server") is its first line.
+        if (LetterWeight(lines[start].text) < 4 && joined < 2)
+            continue;
+        found.heading = block;
         if (!found.heading.isEmpty())
             break;
     }

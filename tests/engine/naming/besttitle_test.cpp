@@ -230,6 +230,9 @@ TEST(PageTitle, FindsTheHeading)
         {"a title line ending on a joiner goes on in a smaller size",
          QList<PageLine>{Line(u"A Package for"_s, 24, 100), Line(u"Drawing Circuit Diagrams"_s, 18, 126)} + Body(200),
          u"A Package for Drawing Circuit Diagrams"_s, u"A Package for"_s},
+        {"a title line ending on a dash goes on in a smaller size",
+         QList<PageLine>{Line(u"tabulars \u2013"_s, 24, 100), Line(u"tables for typesetters"_s, 18, 124)} + Body(200),
+         u"tabulars \u2013 tables for typesetters"_s, u"tabulars \u2013"_s},
         {"a logo's giant letters inside the title block",
          QList<PageLine>{Line(u"Musical MIDI Accompaniment"_s, 34, 160), Line(u"M A"_s, 260, 200),
                          Line(u"The Standard Library"_s, 36, 470)} +
@@ -283,6 +286,35 @@ TEST(PageTitle, FindsTheHeading)
          QList<PageLine>{Line(u"freq3"_s, 40, 60), Line(u"amp2"_s, 40, 104), Line(u"Resonator Bank"_s, 20, 200)} +
              Body(260),
          u"Resonator Bank"_s, u"Resonator Bank"_s},
+        {"a chart's label set large below paragraphs of running text",
+         QList<PageLine>{Line(u"Notes on Cycling Power"_s, 10, 80)} + Body(100, 6) +
+             QList<PageLine>{Line(u"watts"_s, 20, 200)} + Body(230),
+         QString(), u"Notes on Cycling Power"_s},
+        {"logos at the foot of the page, below the text",
+         QList<PageLine>{Line(u"Handy Commands"_s, 20, 80), Line(u"for Teachers of Mathematics"_s, 20, 110)} + Body(150) +
+             QList<PageLine>{Line(u"TeXLive MiKTeX"_s, 30, 600)},
+         u"Handy Commands for Teachers of Mathematics"_s, u"Handy Commands"_s},
+        {"two lines of small print above the title",
+         Body(60, 2) + QList<PageLine>{Line(u"On the Names of Files"_s, 18, 100)} + Body(140),
+         u"On the Names of Files"_s, u"Body text that runs on and on across the page"_s},
+        {"a link set in a taller font at the end of a line of text",
+         QList<PageLine>{Line(u"Grace Guide for Plotting"_s, 14, 80), Line(u"This text is also available in German here:"_s, 10, 120),
+                         Line(u"Grace Benutzerhandbuch"_s, 17, 114.4, 292)} +
+             Body(140),
+         u"Grace Guide for Plotting"_s, u"Grace Guide for Plotting"_s},
+        {"a date far off on the title's row, and a raised trademark beside it",
+         QList<PageLine>{Line(u"Pendrel Handbook"_s, 20, 80), Line(u"TM"_s, 8, 80, 232), Line(u"15.02.2015"_s, 10, 88, 400)} +
+             Body(140),
+         u"Pendrel Handbook"_s, u"Pendrel Handbook"_s},
+        {"a short word as the first of the title's lines",
+         QList<PageLine>{Line(u"CVS"_s, 18, 240), Line(u"Client/Server"_s, 18, 270), Line(u"protocol"_s, 18, 304)} + Body(360),
+         u"CVS Client/Server protocol"_s, u"Client/Server"_s},
+        {"labels side by side on the heading's row, far apart",
+         QList<PageLine>{Line(u"Heap of the main run"_s, 17, 80, 11), Line(u"9,661 bytes x seconds"_s, 17, 80, 260)} + Body(100),
+         u"Heap of the main run"_s, u"Heap of the main run"_s},
+        {"a title's row read as two pieces a space apart",
+         QList<PageLine>{Line(u"Unicode Alphabets"_s, 24, 100), Line(u"for Typesetting"_s, 24, 100, 282)} + Body(200),
+         u"Unicode Alphabets for Typesetting"_s, u"Unicode Alphabets"_s},
         {"a writer's line with an e-mail address is no title",
          QList<PageLine>{Line(u"Scott Pakin, scott+mf@pakin.org"_s, 20, 100)} + Body(140),
          QString(), u"Body text that runs on and on across the page"_s},
@@ -298,6 +330,39 @@ TEST(PageTitle, FindsTheHeading)
     for (const auto& c : cases) {
         const PageTitle t = TitleFromPage(c.lines, 792);
         EXPECT_EQ(t.heading, c.heading) << c.what;
+        EXPECT_EQ(t.firstLine, c.firstLine) << c.what;
+    }
+}
+
+// A table of glyphs: big single letters over their code points, nothing that could name the page.
+QList<PageLine> GlyphTable(double top)
+{
+    QList<PageLine> lines;
+    for (int i = 0; i < 6; ++i)
+        lines += {Line(u"1 A Q a"_s, 24, top + i * 44), Line(u"0031 0041 0051 0061"_s, 9, top + 28 + i * 44)};
+    return lines;
+}
+
+TEST(PageTitle, TakesTheHeadOfAPageWithNothingElseToNameIt)
+{
+    const struct
+    {
+        const char* what;
+        QList<PageLine> lines;
+        QString firstLine;
+    } cases[] = {
+        {"a font's name over its glyph table",
+         QList<PageLine>{Line(u"Serif Italic"_s, 14, 18), Line(u"Basic Latin"_s, 14, 38)} + GlyphTable(75), u"Serif Italic"_s},
+        {"a printer's slug with its date and page",
+         QList<PageLine>{Line(u"fre lure man"_s, 6, 4), Line(u"25/9/97 4:00 pm"_s, 6, 4, 103), Line(u"Page 1"_s, 6, 4, 188)} +
+             GlyphTable(75),
+         QString()},
+        {"a running head over text",
+         QList<PageLine>{Line(u"Journal of Examples"_s, 9, 20)} + Body(100), u"Body text that runs on and on across the page"_s},
+    };
+    for (const auto& c : cases) {
+        const PageTitle t = TitleFromPage(c.lines, 792);
+        EXPECT_EQ(t.heading, QString()) << c.what;
         EXPECT_EQ(t.firstLine, c.firstLine) << c.what;
     }
 }
