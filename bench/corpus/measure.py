@@ -245,7 +245,7 @@ def main():
     ap.add_argument("--cli", help="pendrel-cli to run (default: $PENDREL_CLI, build/bin, PATH)")
     ap.add_argument("--labels", default=os.path.join(HERE, "labels.tsv"))
     ap.add_argument("--manifest", default=os.path.join(HERE, "manifest.tsv"))
-    ap.add_argument("--set", choices=["tune", "check", "fresh", "holdout", "final"], help="judge only this set of the labels")
+    ap.add_argument("--set", choices=["tune", "check", "fresh", "holdout", "final", "last"], help="judge only this set of the labels")
     ap.add_argument("--jobs", type=int, help="passed on to pendrel-cli")
     ap.add_argument("--worst", type=int, default=12, help="how many failures to list (default 12)")
     ap.add_argument("--rows", help="also write every file's verdict to this TSV file")
@@ -315,7 +315,7 @@ def main():
     print("right/partial/wrong/junk/none: shares of the labelled files whose page 1 carries a title")
     table("Overall", {"labelled": [v["cat"] for v in judged]})
     if not args.set:
-        table("By set", {s: [v["cat"] for v in judged if v["set"] == s] for s in ("tune", "check", "fresh", "holdout", "final")})
+        table("By set", {s: [v["cat"] for v in judged if v["set"] == s] for s in ("tune", "check", "fresh", "holdout", "final", "last")})
     if any(v["source"] for v in verdicts):
         groups = collections.defaultdict(list)
         for v in judged:
