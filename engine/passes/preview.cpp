@@ -240,7 +240,11 @@ private:
             const QString nameTemplate = m_host.templateText();
             best = HoldsBestTitle(nameTemplate);
             const Result<DocumentInfo> info =
-                m_tools.info(number, path, toolRun(), best, AsksOnlyBestTitle(nameTemplate));
+                m_tools.info(number, path, toolRun(), best,
+                             // A path field's value is expanded too: a "%" in it may bring in any fact.
+                             AsksOnlyBestTitle(nameTemplate) &&
+                                 !(fields.path.filename + fields.path.filefullname + fields.path.foldername)
+                                      .contains(u'%'));
             // A run that failed still makes a row, from whatever else was learnt.
             fields.info = info ? *info : DocumentInfo{};
             failure = info ? QString() : info.failure().reason;

@@ -11,6 +11,16 @@
 #include <memory>
 #include <optional>
 
+// The runs the best title takes after the first, one after another in the entry's folder.
+enum class TitleStage
+{
+    None,
+    Xmp,     // the packet, and page 1 in the same run
+    XmpOnly, // the packet, page 1 having been read already
+    Page,
+    Info, // the Info run alone, after page 1 read first ran out of time
+};
+
 // The fetcher's state, shared by its scheduling (toolfetch.cpp) and its runs (fetchruns.cpp).
 struct ToolFetcher::Impl
 {
@@ -43,6 +53,7 @@ struct ToolFetcher::Impl
         bool titleOnly = false;
         bool fromLayout = false; // the information came from page 1's head, not the information tool
         bool noPacket = false;   // for titleOnly: the file's bytes show it holds no XMP packet
+        bool pageTimedOut = false; // for titleOnly: page 1 ran out of time, the Info run follows
         bool titleFailed = false; // one of those runs did not reach its end: nothing is kept
         bool ran = false; // a tool was started for it
         std::optional<Failure> failure;
@@ -94,7 +105,7 @@ struct ToolFetcher::Impl
     // Starts the next run the best title needs, if any; false when none is needed or none could
     // start, the entry then as complete as it can be.
     bool continueTitle(Entry& e);
-    void completeTitle(Entry& e, bool layout, RunEnd end);
+    void completeTitle(Entry& e, TitleStage stage, RunEnd end);
     // The Info run of an entry that wants the best title goes on, in the same run, to page 1 and,
     // for an empty Info title, the packet (InfoAheadCommand); what it read is taken before any
     // later run.
@@ -102,7 +113,8 @@ struct ToolFetcher::Impl
     static InfoRead infoRead(const Entry& e);
     // What a title-first run read, when it did not go on to the information tool: the
     // information from page 1's head, the packet, the page. False for any other run.
-    static bool takeTitleFirst(Entry& e, const QString& folder, RunEnd end, int startError);
+    // Page 1 out of time is no failure yet: end becomes Exited, and the Info run follows.
+    static bool takeTitleFirst(Entry& e, const QString& folder, RunEnd& end, int startError);
     // A run killed for time after its information tool ended well keeps that tool's result:
     // end becomes Exited and the best title is marked as failed.
     static bool endedPastInfo(Entry& e, const QString& folder, RunEnd& end);

@@ -10,14 +10,6 @@
 
 namespace {
 
-enum class TitleStage
-{
-    None,
-    Xmp,     // the packet, and page 1 in the same run
-    XmpOnly, // the packet, page 1 having been read already
-    Page,
-};
-
 TitleStage NextTitleStage(const DocumentInfo& d)
 {
     const bool pageRead = d.titleRead == DocumentInfo::TitleRead::Page;
@@ -45,7 +37,7 @@ void ToolFetcher::Impl::takeAhead(Entry& e, const QString& folder, RunEnd end)
     DeleteFile(SlotLayoutFile(folder));
 }
 
-bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd end, int startError)
+bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd& end, int startError)
 {
     // The result file is the information tool's, written only when the text tool failed.
     const InfoRead read = infoRead(e);
@@ -56,16 +48,26 @@ bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd e
     e.end = end;
     const QString layout = SlotLayoutFile(folder);
     const QString xmp = SlotXmpFile(folder);
-    if (end == RunEnd::Exited) {
+    // The packet's file is made only once page 1 was read whole: a run out of time after that
+    // costs the title its packet, as the Info run's reading ahead does.
+    const bool pastPage = end == RunEnd::TimedOut && ListingFindsFile(xmp);
+    if (pastPage)
+        e.titleFailed = true;
+    if (end == RunEnd::Exited || pastPage) {
         const QString xhtml = ListingFindsFile(layout) ? ReadFileToStringFSO(layout).join(QString()) : QString();
         e.info = InfoFromLayoutHead(xhtml);
         e.info.metadataStream = read == InfoRead::TitleFirst;
         // The packet before page 1: the page bears out the title the packet may give.
-        if (ListingFindsFile(xmp))
+        if (!pastPage && ListingFindsFile(xmp))
             TakeXmpResult(xmp, e.info);
         TakePageLayout(xhtml, e.info);
+    } else if (end == RunEnd::TimedOut) {
+        // Page 1 did not end in time: the Info run follows alone, so that the title the file
+        // carries still names it, as it would had the name asked for another fact too.
+        e.info = DocumentInfo{};
+        e.pageTimedOut = true;
+        end = RunEnd::Exited;
     } else {
-        // Page 1 is what this run reads first: a run that did not end is the text tool's failure.
         e.info = DocumentInfo{};
         e.failure = Failure{RunFailure(Tool::Text, end, startError), startError};
     }
@@ -76,7 +78,9 @@ bool ToolFetcher::Impl::takeTitleFirst(Entry& e, const QString& folder, RunEnd e
 
 bool ToolFetcher::Impl::continueTitle(Entry& e)
 {
-    const TitleStage stage = NextTitleStage(e.info);
+    if (e.titleFailed)
+        return false;
+    const TitleStage stage = e.pageTimedOut ? TitleStage::Info : NextTitleStage(e.info);
     if (stage == TitleStage::None)
         return false;
     const bool layout = stage == TitleStage::Page;
@@ -88,25 +92,30 @@ bool ToolFetcher::Impl::continueTitle(Entry& e)
         if (!layout)
             EnsureToolIn(Tool::Info, folder);
         const QString batch = SlotBatchFile(folder);
-        WriteTextFile(layout ? LayoutCommand(folder, e.path, SlotResultFile(folder))
-                             : XmpCommand(folder, e.path, stage == TitleStage::Xmp),
-                      batch, 0600);
+        QString command = XmpCommand(folder, e.path, stage == TitleStage::Xmp);
+        if (layout)
+            command = LayoutCommand(folder, e.path, SlotResultFile(folder));
+        else if (stage == TitleStage::Info)
+            command = ToolCommand(Tool::Info, folder, e.path);
+        WriteTextFile(command, batch, 0600);
         int error = 0;
         std::unique_ptr<ChildProcess> child =
             ListingFindsFile(batch) ? settings.starter->start(batch, error) : nullptr;
         if (!child) {
             DeleteFile(batch);
             e.titleFailed = true;
+            if (stage == TitleStage::Info)
+                e.failure = Failure{RunFailure(Tool::Info, RunEnd::StartFailed, error), error};
             return false;
         }
         e.child = std::move(child);
         e.ran = true;
         ProgressBar* bar = e.inTemp && turnRun ? turnRun->bar : nullptr;
         const QString label = bar ? bar->text() : QString();
-        waiter.watch(*e.child, [this, &e, layout, bar, label](RunEnd end) {
+        waiter.watch(*e.child, [this, &e, stage, bar, label](RunEnd end) {
             if (bar)
                 bar->setText(label.isEmpty() ? kProgressRestText : label);
-            completeTitle(e, layout, end);
+            completeTitle(e, stage, end);
         });
         e.state = Entry::State::Running;
         return true;
@@ -117,14 +126,24 @@ bool ToolFetcher::Impl::continueTitle(Entry& e)
     }
 }
 
-void ToolFetcher::Impl::completeTitle(Entry& e, bool layout, RunEnd end)
+void ToolFetcher::Impl::completeTitle(Entry& e, TitleStage stage, RunEnd end)
 {
     try {
         const QString folder = e.inTemp ? TempFolderPath() : slots.folder(e.slot);
         const QString result = SlotResultFile(folder);
         DeleteFile(SlotBatchFile(folder));
-        if (end == RunEnd::Exited) {
-            if (layout) {
+        if (stage == TitleStage::Info) {
+            // What the Info run alone tells after page 1 ran out of time; the title read no page,
+            // so nothing is kept.
+            e.fromLayout = false;
+            e.titleFailed = true;
+            e.info = InfoFromRun(end, result);
+            if (end != RunEnd::Exited)
+                e.failure = Failure{RunFailure(Tool::Info, end, 0)};
+            else if (const QString failed = InfoExitFailure(e.child ? e.child->exitCode() : 0); !failed.isEmpty())
+                e.failure = Failure{failed};
+        } else if (end == RunEnd::Exited) {
+            if (stage == TitleStage::Page) {
                 TakeLayoutResult(result, e.info);
             } else {
                 TakeXmpResult(result, e.info);

@@ -268,7 +268,7 @@ QString TitleFirstCommand(const QString& folder, const QString& pdfPath, bool pa
            "while IFS= read -r l; do\n"
            "case $l in\n"
            "'<title>'*) l=${l#'<title>'}; set -- ${l%'</title>'}; [ $# = 0 ] && t=0; break ;;\n"
-           "'</head>'*) break ;;\n"
+           "'</head>'*) t=0; break ;;\n"
            "esac\n"
            "done < "_s +
            layout + u"\nif [ $t = 0 ]; then\n"_s + ShellQuoted(JoinPath(folder, ToolCopyName(Tool::Info))) +
@@ -284,11 +284,18 @@ bool MayHoldXmpPacket(const QString& pdfPath)
     QFile file(pdfPath);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kLookLimit)
         return true;
-    const uchar* bytes = file.map(0, file.size());
-    if (!bytes)
-        return true;
-    const QByteArrayView all(bytes, file.size());
-    return all.indexOf("/Metadata") >= 0;
+    // Read, not mapped: a file cut short meanwhile must end the read, not the program.
+    constexpr qsizetype kOverlap = sizeof("/Metadata") - 2;
+    QByteArray carry;
+    while (!file.atEnd()) {
+        const QByteArray chunk = carry + file.read(1 << 20);
+        if (chunk.size() == carry.size())
+            break;
+        if (chunk.contains("/Metadata"))
+            return true;
+        carry = chunk.right(kOverlap);
+    }
+    return file.error() != QFileDevice::NoError;
 }
 
 DocumentInfo InfoFromLayoutHead(const QString& xhtml)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -336,6 +337,18 @@ TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
         EXPECT_TRUE(in.readAll().contains("/ObjStm"));
         return packed;
     };
+    const auto withoutInfo = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        static const QRegularExpression info(u" /Info [0-9]+ 0 R"_s);
+        const auto m = info.match(QString::fromLatin1(bytes));
+        EXPECT_TRUE(m.hasMatch());
+        bytes.replace(m.capturedStart(), m.capturedLength(), QByteArray(m.capturedLength(), ' '));
+        f.seek(0);
+        f.write(bytes);
+        return file;
+    };
     pdfwriter::PdfDoc emptyWithXmp;
     emptyWithXmp.info.insert("Title", u""_s);
     emptyWithXmp.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
@@ -365,6 +378,8 @@ TEST(BestTitleRuns, AnEmptyInfoTitleReadsOnInTheInfoRun)
          u"The first line here.pdf"_s, 1, 1},
         {objectStreams(MakePdf(scratch, u"junk-xmp-objstm.pdf"_s, junkWithXmp)), u"From the Packet.pdf"_s, 2, 2},
         {objectStreams(MakePdf(scratch, u"empty-xmp-objstm.pdf"_s, emptyWithXmp)), u"From the Packet.pdf"_s, 1, 1},
+        // no Info dictionary at all: page 1's head names no title
+        {withoutInfo(MakePdf(scratch, u"no-info.pdf"_s, emptyWithXmp)), u"From the Packet.pdf"_s, 1, 1},
         // every character the shell could take for its own
         {MakeTextPdf(scratch, u"odd/-it's $HOME `x` \"q\" \\ *\nline.pdf"_s, u""_s, {u"Odd Path Title"_s}),
          u"Odd Path Title.pdf"_s, 1, 1},
@@ -402,11 +417,13 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
-    // Both read page 1 in the Info run; the empty title and the junk one come out alike, and
-    // nothing is kept. Read first, page 1 is all there is of the file: the row says why it is poor.
+    // Both read page 1 in the Info run; the empty title and the junk one come out alike, the good
+    // one names its file, and nothing is kept. Read first, page 1 out of time is followed by the
+    // Info run alone.
     const QStringList files = {MakeTextPdf(scratch, u"empty.pdf"_s, u""_s),
-                               MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s)};
-    for (const QString& nameTemplate : {kWithInfo, kTitleFirst}) {
+                               MakeTextPdf(scratch, u"junk.pdf"_s, u"Document1"_s),
+                               MakeTextPdf(scratch, u"good.pdf"_s, u"Annual Report"_s)};
+    for (const auto& [nameTemplate, starts] : {std::pair{kWithInfo, 3}, std::pair{kTitleFirst, 3 + 3}}) {
         for (int jobs : {1, 4}) {
             SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs));
             TestResultCache().clear();
@@ -418,24 +435,73 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
             host.files = files;
             host.choice = host.nameTemplate = nameTemplate;
             RunPreview(host, host.context());
-            EXPECT_EQ(counter.starts, 1 + 1);
-            if (nameTemplate == kWithInfo) {
-                EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
-            } else {
-                ASSERT_EQ(host.messages.size(), 1);
-                EXPECT_TRUE(host.messages[0].contains(files[1] + u"  - the text tool did not finish in time."_s))
-                    << host.messages[0].toStdString();
-            }
-            ASSERT_EQ(host.rows.size(), 2);
+            EXPECT_EQ(counter.starts, starts);
+            EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+            ASSERT_EQ(host.rows.size(), 3);
             EXPECT_EQ(host.rows[0].second == host.rows[0].first, host.rows[1].second == host.rows[1].first);
+            EXPECT_EQ(QFileInfo(host.rows[2].second).fileName(), u"Annual Report.pdf"_s);
             EXPECT_EQ(leftInTemp(), QStringList{});
             qputenv("PATH", path);
             bestTitlePreview(jobs, files, nameTemplate, &counter);
-            EXPECT_EQ(counter.starts, 2 + 2);
+            EXPECT_EQ(counter.starts, starts + 3);
             qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
         }
     }
     qputenv("PATH", path);
+}
+
+// The packet is read after page 1 and runs out of time: the page still names the file, and
+// nothing is kept.
+TEST(BestTitleRuns, APacketOutOfTimeCostsOnlyThePacket)
+{
+    Scratch scratch;
+    const QString fake = scratch.write(
+        u"fakebin/pdfinfo"_s, "#!/bin/sh\ncase \"$1\" in -meta) exec /bin/sleep 300 ;; esac\nexec /usr/bin/pdfinfo \"$@\"\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    pdfwriter::PdfDoc doc;
+    doc.info.insert("Title", u""_s);
+    doc.metadata = pdfwriter::XmpPacket(u"From the Packet"_s);
+    doc.pages = {{u"Read from the page"_s}};
+    const QString file = MakePdf(scratch, u"empty-xmp.pdf"_s, doc);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    for (int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        TestResultCache().clear();
+        CountingStarter counter;
+        FakeHost host;
+        host.runTimeLimitMs = 1000;
+        host.jobs = jobs;
+        host.starter = &counter;
+        host.files = {file};
+        host.choice = host.nameTemplate = kTitleFirst;
+        RunPreview(host, host.context());
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+        ASSERT_EQ(host.rows.size(), 1);
+        EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), u"Read from the page.pdf"_s);
+        EXPECT_EQ(leftInTemp(), QStringList{});
+        qputenv("PATH", path);
+        const FakeHost again = bestTitlePreview(jobs, {file}, kTitleFirst, &counter);
+        EXPECT_EQ(counter.starts, 2);
+        EXPECT_EQ(QFileInfo(again.rows.value(0).second).fileName(), u"From the Packet.pdf"_s);
+        qputenv("PATH", scratch.file(u"fakebin:"_s).toUtf8() + path);
+    }
+    qputenv("PATH", path);
+}
+
+// A path field is expanded before the document's facts, so a "%" in it may bring any of them in:
+// such a file is read as any other name with that fact would read it.
+TEST(BestTitleRuns, APlaceholderInAFileNameGetsItsFact)
+{
+    Scratch scratch;
+    const QString file = MakeTextPdf(scratch, u"x%Pages%.pdf"_s, u"Annual Report"_s, {u"Annual Report"_s});
+    for (int jobs : {1, 4}) {
+        TestResultCache().clear();
+        CountingStarter counter;
+        const FakeHost host = bestTitlePreview(jobs, {file}, u"%Filename% %BestTitle%"_s, &counter);
+        ASSERT_EQ(host.rows.size(), 1);
+        EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), u"x1 Annual Report.pdf"_s) << jobs;
+    }
 }
 
 // A PDF the text tool cannot read goes on to the Info run in the same run, which names it and says
