@@ -63,14 +63,12 @@ TempRun PrepareTempRun(Tool tool, const QString& pdfPath, const ToolRun& run, In
     if (tool == Tool::Info) {
         DeleteFile(result);
         EnsureTool(Tool::Info);
-        command = ToolCommand(Tool::Info, r.temp, pdfPath);
         if (read != InfoRead::Plain) {
             DeleteFile(SlotXmpFile(r.temp));
             DeleteFile(SlotLayoutFile(r.temp));
             EnsureTool(Tool::Text);
-            command = read == InfoRead::Ahead ? InfoAheadCommand(r.temp, pdfPath)
-                                              : TitleFirstCommand(r.temp, pdfPath, read == InfoRead::TitleFirst);
         }
+        command = InfoCommand(read, r.temp, pdfPath);
     } else {
         // A copy left by a run killed before its clean-up must not stand in for this file's.
         DeleteFile(SlotPdfCopy(r.temp));

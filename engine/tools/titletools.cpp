@@ -322,6 +322,20 @@ DocumentInfo InfoFromLayoutHead(const QString& xhtml)
     return ParseDocumentInfo(lines);
 }
 
+QString InfoCommand(InfoRead read, const QString& folder, const QString& pdfPath)
+{
+    switch (read) {
+    case InfoRead::Plain:
+        break;
+    case InfoRead::Ahead:
+        return InfoAheadCommand(folder, pdfPath);
+    case InfoRead::TitleFirst:
+    case InfoRead::TitleFirstNoPacket:
+        return TitleFirstCommand(folder, pdfPath, read == InfoRead::TitleFirst);
+    }
+    return ToolCommand(Tool::Info, folder, pdfPath);
+}
+
 bool RanAhead(const QString& folder)
 {
     return ListingFindsFile(SlotXmpFile(folder)) || ListingFindsFile(SlotLayoutFile(folder));

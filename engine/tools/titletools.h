@@ -2,6 +2,7 @@
 
 #include "engine/naming/besttitle.h"
 #include "engine/naming/documentinfo.h"
+#include "engine/tools/tooltypes.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,9 @@ bool MayHoldXmpPacket(const QString& pdfPath);
 // The document information the head of page 1's layout gives, read as the information tool's
 // lines would be: the same fields, the same dates.
 DocumentInfo InfoFromLayoutHead(const QString& xhtml);
+
+// The batch line of an information run that goes as read says.
+QString InfoCommand(InfoRead read, const QString& folder, const QString& pdfPath);
 
 // Whether such a run got past the information tool (which then ended well).
 bool RanAhead(const QString& folder);

@@ -77,12 +77,11 @@ void SlotFolders::clean(int slot)
 Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& pdfPath, qint64 size,
                                const FreeSpaceProbe& freeSpace, InfoRead read)
 {
-    const bool ahead = read != InfoRead::Plain;
     const QString result = SlotResultFile(folder);
     if (tool == Tool::Info) {
         DeleteFile(result);
         EnsureToolIn(Tool::Info, folder);
-        if (ahead) {
+        if (read != InfoRead::Plain) {
             // What an earlier file read ahead must not stand in for this one's.
             DeleteFile(SlotXmpFile(folder));
             DeleteFile(SlotLayoutFile(folder));
@@ -102,11 +101,7 @@ Result<QString> PrepareSlotRun(Tool tool, const QString& folder, const QString& 
         EnsureToolIn(Tool::Text, folder);
     }
     const QString batch = SlotBatchFile(folder);
-    QString command = ToolCommand(tool, folder, pdfPath);
-    if (tool == Tool::Info && read == InfoRead::Ahead)
-        command = InfoAheadCommand(folder, pdfPath);
-    else if (tool == Tool::Info && read != InfoRead::Plain)
-        command = TitleFirstCommand(folder, pdfPath, read == InfoRead::TitleFirst);
-    WriteTextFile(command, batch, 0600);
+    WriteTextFile(tool == Tool::Info ? InfoCommand(read, folder, pdfPath) : ToolCommand(tool, folder, pdfPath),
+                  batch, 0600);
     return batch;
 }

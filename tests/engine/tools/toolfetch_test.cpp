@@ -255,9 +255,12 @@ TEST(SideBySide, QuitEndsEveryRunningGroupAtOnce)
 }
 
 namespace {
-FakeHost bestTitlePreview(int jobs, const QStringList& files, const QString& nameTemplate, ProcessStarter* starter)
+FakeHost bestTitlePreview(int jobs, const QStringList& files, const QString& nameTemplate, ProcessStarter* starter,
+                          int runTimeLimitMs = -1)
 {
     FakeHost host;
+    if (runTimeLimitMs > 0)
+        host.runTimeLimitMs = runTimeLimitMs;
     host.jobs = jobs;
     host.starter = starter;
     host.files = files;
@@ -428,13 +431,7 @@ TEST(BestTitleRuns, APageRunOutOfTimeInTheInfoRunCostsOnlyTheTitle)
             SCOPED_TRACE(nameTemplate.toStdString() + " " + std::to_string(jobs));
             TestResultCache().clear();
             CountingStarter counter;
-            FakeHost host;
-            host.runTimeLimitMs = 1000;
-            host.jobs = jobs;
-            host.starter = &counter;
-            host.files = files;
-            host.choice = host.nameTemplate = nameTemplate;
-            RunPreview(host, host.context());
+            const FakeHost host = bestTitlePreview(jobs, files, nameTemplate, &counter, 1000);
             EXPECT_EQ(counter.starts, starts);
             EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
             ASSERT_EQ(host.rows.size(), 3);
@@ -469,13 +466,7 @@ TEST(BestTitleRuns, APacketOutOfTimeCostsOnlyThePacket)
         SCOPED_TRACE(jobs);
         TestResultCache().clear();
         CountingStarter counter;
-        FakeHost host;
-        host.runTimeLimitMs = 1000;
-        host.jobs = jobs;
-        host.starter = &counter;
-        host.files = {file};
-        host.choice = host.nameTemplate = kTitleFirst;
-        RunPreview(host, host.context());
+        const FakeHost host = bestTitlePreview(jobs, {file}, kTitleFirst, &counter, 1000);
         EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
         ASSERT_EQ(host.rows.size(), 1);
         EXPECT_EQ(QFileInfo(host.rows[0].second).fileName(), u"Read from the page.pdf"_s);
